@@ -15,9 +15,8 @@
 #include "analysis/Pipeline.h"
 #include "datafiles/Import.h"
 #include "gensegments/Generator.h"
-#include "platform/ScriptedDialogs.h"
-#include "shell/Host.h"
-#include "shell/SharedState.h"
+#include "state/HeadlessHost.h"
+#include "state/SharedState.h"
 #include "BenchSupport.h"
 
 namespace {
@@ -27,11 +26,7 @@ using bench::peakResidentBytes;
 using bench::secondsSince;
 using bench::seconds;
 
-class QuietHost : public velt::Host {
-public:
-    velt::Dialogs& dialogs() override { return scripted; }
-    velt::ScriptedDialogs scripted;
-};
+using QuietHost = velt::HeadlessHost;
 
 } // namespace
 
@@ -55,7 +50,7 @@ int main(int argc, char** argv)
             return 1;
         }
         state.Threshold = 5.0f;
-        state.Settings.DeleteRows = true;
+        state.MainForm.Settings.DeleteRows = true;
         velt::ProcessFile(state, host);
         std::printf("%lld segments, %d after processing\n", rows, state.tmsGrid.RowCount() - 1);
 

@@ -16,9 +16,8 @@
 #include "analysis/Pipeline.h"
 #include "datafiles/Import.h"
 #include "gensegments/Generator.h"
-#include "platform/ScriptedDialogs.h"
-#include "shell/Host.h"
-#include "shell/SharedState.h"
+#include "state/HeadlessHost.h"
+#include "state/SharedState.h"
 #include "BenchSupport.h"
 
 namespace {
@@ -28,18 +27,16 @@ using bench::peakResidentBytes;
 using bench::seconds;
 
 // Each status text starts a stage; its time runs to the next text.
-class TimingHost : public velt::Host {
+class TimingHost : public velt::HeadlessHost {
 public:
     explicit TimingHost(const velt::SharedState& s) : state(s) {}
-    velt::Dialogs& dialogs() override { return scripted; }
-    void statusChanged() override { marks.push_back({state.lblStatus, Clock::now()}); }
+    void statusChanged() override { marks.push_back({state.MainForm.lblStatus, Clock::now()}); }
 
     struct Mark {
         QString status;
         Clock::time_point at;
     };
     const velt::SharedState& state;
-    velt::ScriptedDialogs scripted;
     std::vector<Mark> marks;
 };
 
@@ -78,7 +75,7 @@ int main(int argc, char** argv)
         const bool met = target == 0 || total < target;
         allMet = allMet && met;
         std::printf("  processed in %.3f s (%s), status \"%s\", peak memory %.0f MB\n", total,
-                    target == 0 ? "no target" : met ? "ok" : "MISSED", qPrintable(state.lblStatus),
+                    target == 0 ? "no target" : met ? "ok" : "MISSED", qPrintable(state.MainForm.lblStatus),
                     peakResidentBytes() / 1048576.0);
     }
     return allMet ? 0 : 3;

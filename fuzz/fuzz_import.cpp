@@ -10,17 +10,12 @@
 #include "analysis/Pipeline.h"
 #include "datafiles/Import.h"
 #include "platform/Error.h"
-#include "platform/ScriptedDialogs.h"
-#include "shell/Host.h"
-#include "shell/SharedState.h"
+#include "state/HeadlessHost.h"
+#include "state/SharedState.h"
 
 namespace {
 
-class FuzzHost : public velt::Host {
-public:
-    velt::Dialogs& dialogs() override { return scripted; }
-    velt::ScriptedDialogs scripted;
-};
+using FuzzHost = velt::HeadlessHost;
 
 } // namespace
 
@@ -36,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!velt::finishSegmentLoad(state, host, QStringLiteral("/nonexistent/fuzz.csv")))
         return 0;
-    state.Settings.DeleteRows = (size % 2) == 0;
+    state.MainForm.Settings.DeleteRows = (size % 2) == 0;
     velt::ProcessFile(state, host);
     state.tmsGrid.SetSelection(velt::CellRange{0, 1, 6, 1});
     velt::outputSingleSegment(state, host);

@@ -1,40 +1,45 @@
 #pragma once
 
-// A Host without windows for logic tests: scripted dialogs, and a record of what the
-// logic asked the windows to do.
+// The display-free host for logic tests, and what the windows would have done on the
+// state's announcements, recorded so that tests can check it.
 
+#include <QObject>
 #include <QStringList>
 
-#include "platform/ScriptedDialogs.h"
-#include "shell/Host.h"
+#include "state/HeadlessHost.h"
+#include "state/SharedState.h"
 
 namespace velt {
 
-class TestHost : public Host {
+class TestHost : public HeadlessHost {
 public:
-    Dialogs& dialogs() override { return scripted; }
-    void statusChanged() override {}
-    void processEvents() override { ++eventPumps; }
-    void progressStart() override { progressActive = true; ++progressStarts; }
-    void progressSet(int percent) override { lastPercent = percent; }
-    void progressEnd() override { progressActive = false; }
-    bool matchWindowVisible() const override { return matchVisible; }
-    void showMatchWindow() override { matchVisible = true; calls << "showMatch"; }
-    void closeMatchWindow() override { matchVisible = false; calls << "closeMatch"; }
-    bool browserVisible() const override { return browserShown; }
-    void showBrowser() override { browserShown = true; calls << "showBrowser"; }
-    void closeBrowser() override { browserShown = false; calls << "closeBrowser"; }
-    void browserClear() override { calls << "browserClear"; }
-    void browserRepopulate() override { calls << "browserRepopulate"; }
+    // Follows a state's announcements as the match window and the browser do.
+    void follow(SharedState& s)
+    {
+        QObject::connect(&s.doc, &Document::matchListFilled, &m_context, [this] {
+            matchVisible = true;
+            calls << "matchListFilled";
+        });
+        QObject::connect(&s.doc, &Document::outputsCleared, &m_context, [this] {
+            matchVisible = browserShown = false;
+            calls << "outputsCleared";
+        });
+        QObject::connect(&s.doc, &Document::browserRequested, &m_context, [this] {
+            browserShown = true;
+            calls << "browserRequested";
+        });
+        QObject::connect(&s.doc, &Document::dataLoaded, &m_context, [this] {
+            browserShown = false;
+            calls << "dataLoaded";
+        });
+    }
 
-    ScriptedDialogs scripted;
-    int eventPumps = 0;
-    int progressStarts = 0;
-    int lastPercent = -1;
-    bool progressActive = false;
     bool matchVisible = false;
     bool browserShown = false;
     QStringList calls;
+
+private:
+    QObject m_context; // the connections end with the host
 };
 
 } // namespace velt

@@ -9,7 +9,7 @@
 
 #include "analysis/Outputs.h"
 #include "platform/GridView.h"
-#include "shell/Main.h"
+#include "state/Host.h"
 
 namespace velt {
 
@@ -35,10 +35,10 @@ void matchCellLayout(const Grid& g, int col, int row, CellLayout& layout)
 
 } // namespace
 
-TMatchForm::TMatchForm(TMainForm* main)
-    : QWidget(main, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_main(main)
+TMatchForm::TMatchForm(QWidget* parent, SharedState& state, Host& host)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_parent(parent), m_state(state), m_host(host)
 {
     setObjectName(QStringLiteral("MatchForm"));
     setWindowTitle(QStringLiteral("atDNA matches"));
@@ -73,7 +73,7 @@ TMatchForm::TMatchForm(TMainForm* main)
     row->addWidget(sbFind);
     column->addWidget(loHeader);
 
-    Grid& grid = main->state().MatchGrid;
+    Grid& grid = m_state.MatchGrid;
     grid.OnGetCellLayout = [&grid](int col, int r, CellLayout& l) { matchCellLayout(grid, col, r, l); };
     MatchGrid = new GridView(&grid, this);
     MatchGrid->setObjectName(QStringLiteral("MatchGrid"));
@@ -99,25 +99,37 @@ TMatchForm::TMatchForm(TMainForm* main)
     connect(pmFindNext, &QAction::triggered, this, &TMatchForm::pmFindNextClick);
     connect(sbFind, &QPushButton::clicked, this, &TMatchForm::sbFindClick);
 
+    connect(&m_state.doc, &Document::matchListFilled, this, [this] {
+        refreshFromState();
+        show();
+        raise();
+    });
+    connect(&m_state.doc, &Document::outputsCleared, this, [this] {
+        refreshFromState();
+        close();
+    });
+    connect(&m_state.doc, &Document::settingsChanged, this, &TMatchForm::refreshFromState);
+
     FormCreate();
 }
 
 void TMatchForm::FormCreate()
 {
-    move(m_main->frameGeometry().right() + 1 + 10, 10);
-    SharedState& s = m_main->state();
-    s.pMFindRefEnabled = false;
-    s.lblMatches.clear();
+    if (m_parent)
+        move(m_parent->frameGeometry().right() + 1 + 10, 10);
+    SharedState& s = m_state;
+    s.MatchForm.pMFindRefEnabled = false;
+    s.MatchForm.lblMatches.clear();
     configureMatchGrid(s.MatchGrid, s.LocaleFormat);
     refreshFromState();
 }
 
 void TMatchForm::refreshFromState()
 {
-    const SharedState& s = m_main->state();
-    setWindowTitle(s.MatchCaption);
-    lblMatches->setText(s.lblMatches);
-    pMFindRef->setEnabled(s.pMFindRefEnabled);
+    const SharedState& s = m_state;
+    setWindowTitle(s.MatchForm.MatchCaption);
+    lblMatches->setText(s.MatchForm.lblMatches);
+    pMFindRef->setEnabled(s.MatchForm.pMFindRefEnabled);
     syncSearchState();
 }
 
@@ -147,21 +159,21 @@ void TMatchForm::showEvent(QShowEvent* event)
 
 void TMatchForm::pMFindRefClick()
 {
-    velt::pMFindRefClick(m_main->state().MatchGrid, m_search, m_main->dialogs());
+    velt::pMFindRefClick(m_state.MatchGrid, m_search, m_host.dialogs());
     syncSearchState();
     MatchGrid->setFocus();
 }
 
 void TMatchForm::pMFindCmpClick()
 {
-    velt::pMFindCmpClick(m_main->state().MatchGrid, m_search, m_main->dialogs());
+    velt::pMFindCmpClick(m_state.MatchGrid, m_search, m_host.dialogs());
     syncSearchState();
     MatchGrid->setFocus();
 }
 
 void TMatchForm::pmFindNextClick()
 {
-    velt::pmFindNextClick(m_main->state().MatchGrid, m_search, m_main->dialogs());
+    velt::pmFindNextClick(m_state.MatchGrid, m_search, m_host.dialogs());
     syncSearchState();
     MatchGrid->setFocus();
 }
@@ -179,7 +191,7 @@ void TMatchForm::sbFindClick()
 
 bool TMatchForm::MatchGridKeyDown(QKeyEvent* event)
 {
-    Grid& g = m_main->state().MatchGrid;
+    Grid& g = m_state.MatchGrid;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool ctrlOrAlt = mods == Qt::ControlModifier || mods == Qt::AltModifier;
     switch (event->key()) {

@@ -1,11 +1,13 @@
 #pragma once
 
 // TMatchForm: the match window. It shows the match list that the output modes fill and
-// lets the user search it; it changes no data.
+// lets the user search it; it changes no data. It shows itself when the state announces a
+// new list and closes when the outputs are cleared.
 
 #include <QWidget>
 
 #include "analysis/MatchSearch.h"
+#include "state/SharedState.h"
 
 class QAction;
 class QLabel;
@@ -15,12 +17,13 @@ class QPushButton;
 namespace velt {
 
 class GridView;
-class TMainForm;
+class Host;
 
 class TMatchForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TMatchForm(TMainForm* main);
+    // Placed beside parent; follows the state's match list and takes its dialogs from host.
+    TMatchForm(QWidget* parent, SharedState& state, Host& host);
 
     // Caption, lblMatches and "Find &Reference" from the shared state.
     void refreshFromState();
@@ -50,7 +53,9 @@ protected:
 private:
     void syncSearchState();
 
-    TMainForm* m_main;
+    QWidget* m_parent;
+    SharedState& m_state;
+    Host& m_host;
     MatchSearch m_search;
 };
 

@@ -5,9 +5,9 @@
 #include <numeric>
 #include <optional>
 
-#include "shell/Numbers.h"
-#include "shell/SegmentTable.h"
-#include "shell/SharedState.h"
+#include "state/Numbers.h"
+#include "state/SegmentTable.h"
+#include "state/SharedState.h"
 
 namespace velt {
 

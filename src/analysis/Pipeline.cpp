@@ -8,10 +8,11 @@
 #include <QHash>
 
 #include "colours/Painting.h"
-#include "shell/Host.h"
-#include "shell/Numbers.h"
-#include "shell/SegmentTable.h"
-#include "shell/SharedState.h"
+#include "state/Host.h"
+#include "state/LongPass.h"
+#include "state/Numbers.h"
+#include "state/SegmentTable.h"
+#include "state/SharedState.h"
 
 namespace velt {
 
@@ -19,32 +20,11 @@ namespace {
 
 void setStatus(SharedState& s, Host& host, const char* text, bool pump = true)
 {
-    s.lblStatus = QString::fromLatin1(text);
+    s.MainForm.lblStatus = QString::fromLatin1(text);
     host.statusChanged();
     if (pump)
         host.processEvents();
 }
-
-// Keeps the table's bulk update open for the pipeline's length, also when a step throws.
-struct UpdateBracket {
-    explicit UpdateBracket(Grid& g) : grid(g) { grid.BeginUpdate(); }
-    ~UpdateBracket() { close(); }
-    void close()
-    {
-        if (open) {
-            open = false;
-            grid.EndUpdate();
-        }
-    }
-    Grid& grid;
-    bool open = true;
-};
-
-struct ProgressScope {
-    explicit ProgressScope(Host& h) : host(h) { host.progressStart(); }
-    ~ProgressScope() { host.progressEnd(); }
-    Host& host;
-};
 
 } // namespace
 
@@ -86,7 +66,7 @@ void IndexChromosomeRows(SharedState& s)
 // instead of comparing every pair of a chromosome.
 void MarkOverlaps(SharedState& s, Host& host)
 {
-    ProgressScope progress(host);
+    LongPass pass(host, LongPass::Unit::Rows);
     Grid& g = s.tmsGrid;
     const int rows = g.RowCount();
     struct Seg {
@@ -165,12 +145,8 @@ void MarkOverlaps(SharedState& s, Host& host)
     std::vector<QString> totals(s.NameList.count());
     std::vector<char> formatted(totals.size(), 0);
     const QString noMatch = QStringLiteral("X");
-    const bool pump = rows > 1000;
     for (int row = 1; row < rows; ++row) {
-        if (pump && row % 10 == 0) {
-            host.progressSet(int(double(row) / rows * 100));
-            host.processEvents();
-        }
+        pass.step(row, rows);
         if (!matching[row]) {
             g.SetCell(ColTotal, row, noMatch);
             continue;
@@ -200,13 +176,11 @@ void DeleteNonMatching(SharedState& s)
 
 void ProcessFile(SharedState& s, Host& host)
 {
-    if (!s.DataLoaded || s.DataProcessed) {
-        host.focusTable();
+    if (!s.DataLoaded || s.DataProcessed)
         return;
-    }
     Grid& g = s.tmsGrid;
     setStatus(s, host, "Creating name list...");
-    UpdateBracket bracket(g);
+    GridUpdate bracket(g);
 
     BuildNameList(s);
     s.NameTotalCM.assign(std::size_t(s.NameList.count()), 0.0f);
@@ -260,7 +234,7 @@ void ProcessFile(SharedState& s, Host& host)
     setStatus(s, host, "Identifying overlaps...", false);
     MarkOverlaps(s, host);
 
-    if (s.Settings.DeleteRows)
+    if (s.MainForm.Settings.DeleteRows)
         DeleteNonMatching(s);
 
     if (!s.CustomColors || !ApplyColorFile(s, host))
@@ -274,18 +248,17 @@ void ProcessFile(SharedState& s, Host& host)
         nonMatching += isNonMatching(g, row) ? 1 : 0;
     const int records = g.RowCount() - 1;
     const int matching = records - nonMatching;
-    bracket.close();
+    bracket.end();
     g.SetSelection(CellRange{0, 1, SegmentColumns - 1, 1});
 
     if (nonMatching > 0)
-        s.lblStatus = QString::number(matching) + QStringLiteral(" matches for ") + QString::number(records)
+        s.MainForm.lblStatus = QString::number(matching) + QStringLiteral(" matches for ") + QString::number(records)
                       + QStringLiteral(" records");
     else
-        s.lblStatus = QString::number(matching) + QStringLiteral(" records");
+        s.MainForm.lblStatus = QString::number(matching) + QStringLiteral(" records");
     host.statusChanged();
     s.DataProcessed = true;
-    host.stateChanged();
-    host.focusTable();
+    Q_EMIT s.doc.processed();
 }
 
 } // namespace velt

@@ -8,7 +8,7 @@
 #include "colours/Colors.h"
 #include "shell/About.h"
 #include "shell/Main.h"
-#include "shell/SharedState.h"
+#include "state/SharedState.h"
 
 int main(int argc, char** argv)
 {
@@ -23,9 +23,9 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Tolvane"));
 
     velt::TMainForm MainForm(thresholdOverride);
-    auto* MatchForm = new velt::TMatchForm(&MainForm);
+    auto* MatchForm = new velt::TMatchForm(&MainForm, MainForm.state(), MainForm);
     auto* AboutBox = new velt::TAboutBox(&MainForm);
-    auto* BrowserForm = new velt::TBrowserForm(&MainForm);
+    auto* BrowserForm = new velt::TBrowserForm(&MainForm, MainForm.state());
     auto* DetailForm = new velt::TDetailForm(&MainForm);
     auto* ColorForm = new velt::TColorForm(&MainForm);
     MainForm.attachWindows(MatchForm, AboutBox, BrowserForm, DetailForm, ColorForm);

@@ -9,14 +9,14 @@
 #include "colours/NameColours.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
-#include "shell/Host.h"
-#include "shell/SharedState.h"
+#include "state/Host.h"
+#include "state/SharedState.h"
 
 namespace velt {
 
 void BuildColorList(SharedState& s)
 {
-    s.ColorList = BuildColorList(s.NameList.count(), DisplayLightness(s.tbLuminance));
+    s.ColorList = BuildColorList(s.NameList.count(), DisplayLightness(s.MainForm.tbLuminance));
 }
 
 bool ApplyColorFile(SharedState& s, Host& host)
@@ -66,7 +66,7 @@ void PaintNameColors(SharedState& s)
     Grid& g = s.tmsGrid;
     std::vector<Argb> colours(s.ColorList.size());
     std::vector<char> known(s.ColorList.size(), 0);
-    g.BeginUpdate();
+    GridUpdate update(g);
     for (int row = 1; row < g.RowCount(); ++row) {
         if (isNonMatching(g, row))
             continue;
@@ -80,19 +80,16 @@ void PaintNameColors(SharedState& s)
         for (int col = 0; col < g.ColumnCount(); ++col)
             g.SetColor(col, row, colours[i]);
     }
-    g.EndUpdate();
 }
 
 void tbLuminanceChange(SharedState& s, Host& host)
 {
-    if (s.ColorList.size() < 2) {
-        host.focusTable();
+    if (s.ColorList.size() < 2)
         return;
-    }
     Grid& g = s.tmsGrid;
-    const float lightness = DisplayLightness(s.tbLuminance);
+    const float lightness = DisplayLightness(s.MainForm.tbLuminance);
     std::unordered_map<Argb, Argb> relit; // rows of one name share a fill
-    g.BeginUpdate();
+    GridUpdate update(g);
     for (int row = 1; row < g.RowCount(); ++row) {
         if (isNonMatching(g, row))
             continue;
@@ -103,8 +100,8 @@ void tbLuminanceChange(SharedState& s, Host& host)
         for (int col = 0; col < g.ColumnCount(); ++col)
             g.SetColor(col, row, it->second);
     }
-    g.EndUpdate();
-    host.focusTable();
+    update.end();
+    Q_EMIT s.doc.coloursChanged();
 }
 
 } // namespace velt

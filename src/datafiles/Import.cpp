@@ -5,10 +5,10 @@
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
-#include "shell/Host.h"
-#include "shell/Numbers.h"
-#include "shell/SegmentTable.h"
-#include "shell/SharedState.h"
+#include "state/Host.h"
+#include "state/Numbers.h"
+#include "state/SegmentTable.h"
+#include "state/SharedState.h"
 
 namespace velt {
 
@@ -110,19 +110,18 @@ QString normaliseName(const QString& raw, bool decodeAsUtf8, bool readThroughAns
 bool loadSegmentFile(SharedState& s, Host& host, const QString& path)
 {
     Grid& grid = s.tmsGrid;
-    s.Caption = kResults;
+    s.MainForm.Caption = kResults;
     s.DataLoaded = false;
     s.DataProcessed = false;
     s.NameList.clear();
     ClearTable(grid);
     ClearICWGrids(s);
-    host.stateChanged();
+    Q_EMIT s.doc.settingsChanged();
 
     try {
         grid.LoadFromCSV(path);
     } catch (const Error& e) {
         host.dialogs().message(e.message());
-        host.stateChanged();
         return false;
     }
     return finishSegmentLoad(s, host, path);
@@ -133,16 +132,16 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
     Grid& grid = s.tmsGrid;
     const bool throughAnsi = grid.LastLoadEncoding() == Grid::TextEncoding::Ansi;
 
-    grid.BeginUpdate();
-    QString caption = s.Caption;
+    GridUpdate update(grid);
+    QString caption = s.MainForm.Caption;
     const SegmentLayout layout = detectLayout(grid, s.LocaleFormat, caption);
     s.FTDNALayout = layout == SegmentLayout::FTDNA;
-    s.Caption = caption;
+    s.MainForm.Caption = caption;
 
     if (!HasSegmentRows(grid, s.LocaleFormat)) {
-        grid.EndUpdate();
+        update.end();
         s.DataLoaded = false;
-        host.stateChanged();
+        Q_EMIT s.doc.settingsChanged();
         host.dialogs().message(QStringLiteral("Invalid data file"));
         return false;
     }
@@ -154,12 +153,12 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
     }
     s.DataLoaded = true;
     if (s.FTDNALayout)
-        s.MMFileICWEnabled = true;
+        s.MainForm.MMFileICWEnabled = true;
     SetColumnWidths(grid);
     SetTableHeaders(grid);
-    grid.EndUpdate();
+    update.end();
 
-    s.lblStatus = QString::number(grid.RowCount() - 1) + QStringLiteral(" records");
+    s.MainForm.lblStatus = QString::number(grid.RowCount() - 1) + QStringLiteral(" records");
     host.statusChanged();
 
     const QFileInfo info(path);
@@ -167,7 +166,7 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
     s.ColorFilePath = s.CompanionColorFilePath;
     if (QFileInfo::exists(s.CompanionColorFilePath))
         s.CustomColors = true;
-    host.stateChanged();
+    Q_EMIT s.doc.settingsChanged();
     return true;
 }
 
@@ -193,11 +192,9 @@ void MMFileOpenClick(SharedState& s, Host& host)
             if (g_colorFileOpener)
                 g_colorFileOpener(s, host, choice->path);
         }
-        if (host.browserVisible())
-            host.closeBrowser();
+        Q_EMIT s.doc.dataLoaded();
     }
-    host.stateChanged();
-    host.focusTable();
+    Q_EMIT s.doc.settingsChanged();
 }
 
 } // namespace velt

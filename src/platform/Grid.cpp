@@ -293,9 +293,27 @@ void Grid::EndUpdate()
         return;
     if (--m_updateDepth == 0 && m_pendingReset) {
         m_pendingReset = false;
-        if (m_observer)
-            m_observer->gridReset();
+        notify([](GridObserver* o) { o->gridReset(); });
     }
+}
+
+void Grid::AddObserver(GridObserver* o)
+{
+    if (o && std::find(m_observers.begin(), m_observers.end(), o) == m_observers.end())
+        m_observers.push_back(o);
+}
+
+void Grid::RemoveObserver(GridObserver* o)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), o), m_observers.end());
+}
+
+template <typename F> void Grid::notify(F&& f)
+{
+    // A copy: an observer may register or leave while being told.
+    const std::vector<GridObserver*> observers = m_observers;
+    for (GridObserver* o : observers)
+        f(o);
 }
 
 void Grid::touchCells(int col0, int row0, int col1, int row1)
@@ -304,8 +322,7 @@ void Grid::touchCells(int col0, int row0, int col1, int row1)
         m_pendingReset = true;
         return;
     }
-    if (m_observer)
-        m_observer->cellsChanged(col0, row0, col1, row1);
+    notify([&](GridObserver* o) { o->cellsChanged(col0, row0, col1, row1); });
 }
 
 void Grid::touchStructure()
@@ -314,8 +331,7 @@ void Grid::touchStructure()
         m_pendingReset = true;
         return;
     }
-    if (m_observer)
-        m_observer->gridReset();
+    notify([](GridObserver* o) { o->gridReset(); });
 }
 
 void Grid::touchSelection()
@@ -324,8 +340,7 @@ void Grid::touchSelection()
         m_pendingReset = true;
         return;
     }
-    if (m_observer)
-        m_observer->selectionChanged();
+    notify([](GridObserver* o) { o->selectionChanged(); });
 }
 
 // ---------------------------------------------------------------- properties
@@ -477,9 +492,8 @@ void Grid::HeaderClickSort(int col, bool shift)
     auto it = std::find_if(SortIndexes.begin(), SortIndexes.end(),
                            [col](const SortIndex& s) { return s.column == col; });
     if (it != SortIndexes.end()) {
-        const SortDirection flipped = it->direction == SortDirection::Ascending
-                                          ? SortDirection::Descending
-                                          : SortDirection::Ascending;
+        const SortDirection flipped =
+            it->direction == SortDirection::Ascending ? SortDirection::Descending : SortDirection::Ascending;
         if (shift) {
             it->direction = flipped;
         } else {
@@ -733,8 +747,8 @@ void Grid::SetTopRow(int row)
     if (row == m_topRow)
         return;
     m_topRow = row;
-    if (m_observer && m_updateDepth == 0)
-        m_observer->topRowChanged(row);
+    if (m_updateDepth == 0)
+        notify([row](GridObserver* o) { o->topRowChanged(row); });
 }
 
 void Grid::NextPage()

@@ -50,19 +50,20 @@ struct FoundCell {
 
 // What a per-cell layout callback may set before a cell is painted.
 struct CellLayout {
-    double fontSize = 0;            // 0: the view's default
-    std::uint8_t fontStyles = 0;    // FontStyle bits
-    Argb fontColor = 0;             // 0: the view's default
-    Argb fill = 0;                  // 0: no fill
+    double fontSize = 0;         // 0: the view's default
+    std::uint8_t fontStyles = 0; // FontStyle bits
+    Argb fontColor = 0;          // 0: the view's default
+    Argb fill = 0;               // 0: no fill
     CellAlign align = CellAlign::Default;
 };
 
-// Who wants to know that the grid changed. A view registers one; notifications made
-// inside a BeginUpdate/EndUpdate bracket are folded into one reset at the outermost end.
+// Who wants to know that the grid changed. Any number may follow one grid (a table view and
+// a browser drawing the same rows); notifications made inside a BeginUpdate/EndUpdate
+// bracket are folded into one reset at the outermost end.
 class GridObserver {
 public:
     virtual ~GridObserver() = default;
-    virtual void gridReset() = 0;                              // structure or much changed
+    virtual void gridReset() = 0;                                          // structure or much changed
     virtual void cellsChanged(int col0, int row0, int col1, int row1) = 0; // a block of cells
     virtual void selectionChanged() = 0;
     virtual void topRowChanged(int row) = 0;
@@ -87,10 +88,10 @@ public:
     // Faster bulk append for loaders: a whole row at once, grows ColumnCount as needed.
     void AppendRow(std::vector<QString>&& cells);
 
-    void Clear();                                           // all cells and properties, keeps size
+    void Clear();                                            // all cells and properties, keeps size
     void ClearCells(int col0, int row0, int col1, int row1); // inclusive range, text and properties
     void DeleteRow(int row);
-    void DeleteRows(const std::vector<int>& rows);          // any order; one pass, for bulk deletes
+    void DeleteRows(const std::vector<int>& rows); // any order; one pass, for bulk deletes
     void DeleteColumn(int col);
     void InsertRow(int row);
 
@@ -111,7 +112,7 @@ public:
     void AddHeaderCheckBox(int col, bool checked = false); // in row 0
     bool HasCheckBox(int col, int row) const;
     bool IsHeaderCheckBox(int col, int row) const;
-    bool CheckBoxState(int col, int row) const;             // no box reads unchecked
+    bool CheckBoxState(int col, int row) const; // no box reads unchecked
     // Sets a box; toggling a header box carries its state down to the first row without one.
     void SetCheckBoxState(int col, int row, bool checked);
     void RemoveCheckBox(int col, int row);
@@ -132,17 +133,17 @@ public:
     SortMode Mode = SortMode::Normal;
     bool MultiColumn = false;
     bool IgnoreCase = false;
-    bool IgnoreBlanks = false;                 // empty cells sort last
-    std::vector<SortIndex> SortIndexes;        // the sort-index list
+    bool IgnoreBlanks = false;          // empty cells sort last
+    std::vector<SortIndex> SortIndexes; // the sort-index list
     std::function<SortFormat(int col)> OnSortFormat;
     std::function<int(const QString& a, const QString& b)> OnCustomCompare;
     // Optional key for the custom compare: when set, sorting maps every cell of a custom
     // column to this key once and orders by it; it must agree with OnCustomCompare.
     std::function<double(const QString&)> OnCustomSortKey;
-    QLocale NumberLocale = QLocale::c();       // how the automatic format reads numbers
+    QLocale NumberLocale = QLocale::c(); // how the automatic format reads numbers
 
     void SortData(int col, SortDirection dir);
-    void SortIndexed();                        // throws velt::Error when SortIndexes is empty
+    void SortIndexed(); // throws velt::Error when SortIndexes is empty
     // A header click in indexed mode: without shift the list is cleared first; the column
     // is added ascending or, when already in the list, flipped; then the table is sorted.
     void HeaderClickSort(int col, bool shift);
@@ -154,7 +155,7 @@ public:
     // --- selection ---
     SelectionMode Selecting = SelectionMode::DisjunctRows;
     void SetSelectionMode(SelectionMode m);
-    void SelectRows(int from, int to);   // adds in disjunct mode, replaces in single-row mode
+    void SelectRows(int from, int to); // adds in disjunct mode, replaces in single-row mode
     void UnSelectRows(int from, int to);
     bool RowSelect(int row) const;
     void SetRowSelect(int row, bool selected);
@@ -179,7 +180,8 @@ public:
     // --- painting hook ---
     std::function<void(int col, int row, CellLayout& layout)> OnGetCellLayout;
 
-    void SetObserver(GridObserver* o) { m_observer = o; }
+    void AddObserver(GridObserver* o);
+    void RemoveObserver(GridObserver* o);
 
 private:
     struct Props {
@@ -202,9 +204,10 @@ private:
     void touchSelection();
     void sortBy(const std::vector<SortIndex>& keys);
     FoundCell searchFrom(int col, int row);
+    template <typename F> void notify(F&& f);
 
     int m_columns = 0;
-    int m_rowCount = 1;       // m_rows may hold cells written beyond it
+    int m_rowCount = 1; // m_rows may hold cells written beyond it
     std::vector<Row> m_rows;
     std::vector<int> m_colWidths;
     int m_rowHeight = 22;
@@ -217,7 +220,27 @@ private:
     int m_findCol = 0, m_findRow = 0; // position of the last hit
     bool m_findActive = false;
     TextEncoding m_lastEncoding = TextEncoding::Ansi;
-    GridObserver* m_observer = nullptr;
+    std::vector<GridObserver*> m_observers;
+};
+
+// Holds a grid in a bulk update for a scope, so an exception cannot leave it updating.
+class GridUpdate {
+public:
+    explicit GridUpdate(Grid& grid) : m_grid(&grid) { m_grid->BeginUpdate(); }
+    ~GridUpdate() { end(); }
+    GridUpdate(const GridUpdate&) = delete;
+    GridUpdate& operator=(const GridUpdate&) = delete;
+    // Ends the bracket early (the grid then tells its observers); the destructor does nothing.
+    void end()
+    {
+        if (m_grid) {
+            m_grid->EndUpdate();
+            m_grid = nullptr;
+        }
+    }
+
+private:
+    Grid* m_grid;
 };
 
 } // namespace velt

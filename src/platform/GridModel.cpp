@@ -64,12 +64,12 @@ GridModel::GridModel(Grid* grid, QObject* parent)
 {
     m_rows = std::max(0, m_grid->RowCount() - 1);
     m_cols = m_grid->ColumnCount();
-    m_grid->SetObserver(this);
+    m_grid->AddObserver(this);
 }
 
 GridModel::~GridModel()
 {
-    m_grid->SetObserver(nullptr);
+    m_grid->RemoveObserver(this);
 }
 
 void GridModel::setHeaderFill(Argb fill)

@@ -347,9 +347,9 @@ void GridView::onSectionResized(int column, int, int newSize)
         return;
     // The grid announces a width change as a reset, which would rebuild the header under
     // the dragging mouse; the view already shows the new width, so nobody needs telling.
-    m_grid->SetObserver(nullptr);
+    m_grid->RemoveObserver(m_model);
     m_grid->SetColWidth(column, newSize);
-    m_grid->SetObserver(m_model);
+    m_grid->AddObserver(m_model);
 }
 
 void GridView::mousePressEvent(QMouseEvent* event)

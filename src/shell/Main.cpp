@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,10 +13,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "analysis/Matches.h"
-#include "analysis/Outputs.h"
 #include "browsers/Browser.h"
 #include "browsers/Detail.h"
 #include "colours/Colors.h"
@@ -25,6 +26,7 @@
 #include "platform/GridView.h"
 #include "platform/QtDialogs.h"
 #include "shell/About.h"
+#include "shell/Commands.h"
 
 namespace velt {
 
@@ -61,6 +63,10 @@ TMainForm::TMainForm(bool thresholdOverride, QWidget* parent)
     column->addWidget(tmsGrid, 1);
     setCentralWidget(central);
 
+    for (auto signal : {&Document::dataLoaded, &Document::processed, &Document::coloursChanged,
+                        &Document::matchListFilled, &Document::outputsCleared, &Document::settingsChanged})
+        connect(&m_state.doc, signal, this, &TMainForm::refreshFromState);
+
     FormCreate();
     tmsGrid->applyGeometry();
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -73,8 +79,8 @@ TMainForm::~TMainForm()
     tmsGrid = nullptr;
 }
 
-void TMainForm::attachWindows(TMatchForm* match, TAboutBox* about, TBrowserForm* browser,
-                              TDetailForm* detail, TColorForm* colors)
+void TMainForm::attachWindows(TMatchForm* match, TAboutBox* about, TBrowserForm* browser, TDetailForm* detail,
+                              TColorForm* colors)
 {
     m_match = match;
     m_about = about;
@@ -111,10 +117,13 @@ void TMainForm::buildMenus()
     settings->addSeparator();
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
-    MMSettingsOutputSingle = item(settings, "MMSettingsOutputSingle", QStringLiteral("Output &Single Segment"));
-    MMSettingsOutputByChromo = item(settings, "MMSettingsOutputByChromo", QStringLiteral("Output all by &Chromosome"));
+    MMSettingsOutputSingle =
+        item(settings, "MMSettingsOutputSingle", QStringLiteral("Output &Single Segment"));
+    MMSettingsOutputByChromo =
+        item(settings, "MMSettingsOutputByChromo", QStringLiteral("Output all by &Chromosome"));
     MMSettingsOutputByName = item(settings, "MMSettingsOutputByName", QStringLiteral("Output all by &Name"));
-    MMSettingsOutputToBrowser = item(settings, "MMSettingsOutputToBrowser", QStringLiteral("Output to &Browser"));
+    MMSettingsOutputToBrowser =
+        item(settings, "MMSettingsOutputToBrowser", QStringLiteral("Output to &Browser"));
     for (QAction* a : {MMSettingsOutputSingle, MMSettingsOutputByChromo, MMSettingsOutputByName,
                        MMSettingsOutputToBrowser}) {
         a->setCheckable(true);
@@ -139,8 +148,10 @@ void TMainForm::buildMenus()
     for (QAction* a : {MMSettingsOutputSingle, MMSettingsOutputByChromo, MMSettingsOutputByName,
                        MMSettingsOutputToBrowser})
         connect(a, &QAction::triggered, this, [this, a] { MMSettingsOutputClick(a); });
-    connect(MMSettingsParseICW, &QAction::toggled, this, [this](bool on) { m_state.Settings.ParseICW = on; });
-    connect(MMSettingsBorders, &QAction::toggled, this, [this](bool on) { m_state.Settings.Borders = on; });
+    connect(MMSettingsParseICW, &QAction::toggled, this,
+            [this](bool on) { m_state.MainForm.Settings.ParseICW = on; });
+    connect(MMSettingsBorders, &QAction::toggled, this,
+            [this](bool on) { m_state.MainForm.Settings.Borders = on; });
     connect(MMHelpAbout, &QAction::triggered, this, [this] {
         if (m_about)
             m_about->show();
@@ -199,11 +210,11 @@ void TMainForm::buildHeaderStrip(QWidget* strip)
 
 void TMainForm::FormCreate()
 {
-    setWindowTitle(m_state.Caption);
+    setWindowTitle(m_state.MainForm.Caption);
     initialiseState(m_state, QLocale::system());
     ProgBar->setValue(0);
     ProgBar->hide();
-    stateChanged();
+    refreshFromState();
     bDoIt->setFocus();
 }
 
@@ -211,14 +222,21 @@ template <typename F> void TMainForm::command(F&& f)
 {
     if (m_busy)
         return; // a long pass is running; nothing may touch the table meanwhile
+    QString failure;
     try {
         f();
     } catch (const Error& e) {
-        dialogs().message(e.message());
+        failure = e.message();
+    } catch (const std::bad_alloc&) {
+        failure = QStringLiteral("Not enough memory to finish this command.");
     } catch (const std::exception& e) {
-        dialogs().message(QString::fromLocal8Bit(e.what()));
+        failure = QString::fromLocal8Bit(e.what());
     }
-    stateChanged();
+    if (m_busy)
+        progressEnd(); // a pass that threw left its progress open; the window must stay usable
+    refreshFromState();
+    if (!failure.isEmpty())
+        dialogs().message(failure);
 }
 
 void TMainForm::setDialogs(Dialogs* dialogs)
@@ -233,7 +251,7 @@ Dialogs& TMainForm::dialogs()
 
 void TMainForm::statusChanged()
 {
-    lblStatus->setText(m_state.lblStatus);
+    lblStatus->setText(m_state.MainForm.lblStatus);
 }
 
 void TMainForm::processEvents()
@@ -262,13 +280,18 @@ void TMainForm::progressEnd()
     m_busy = false;
 }
 
-void TMainForm::stateChanged()
+bool TMainForm::openWithDesktop(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TMainForm::refreshFromState()
 {
     m_syncing = true;
-    setWindowTitle(m_state.Caption);
-    lblStatus->setText(m_state.lblStatus);
-    MMFileICW->setEnabled(m_state.MMFileICWEnabled);
-    const Settings& st = m_state.Settings;
+    setWindowTitle(m_state.MainForm.Caption);
+    lblStatus->setText(m_state.MainForm.lblStatus);
+    MMFileICW->setEnabled(m_state.MainForm.MMFileICWEnabled);
+    const Settings& st = m_state.MainForm.Settings;
     MMSettingsDeleteRows->setChecked(st.DeleteRows);
     MMSettingsOutputSingle->setChecked(st.Output == OutputMode::Single);
     MMSettingsOutputByChromo->setChecked(st.Output == OutputMode::ByChromosome);
@@ -278,12 +301,10 @@ void TMainForm::stateChanged()
     MMSettingsOutputByName->setEnabled(st.OutputByNameEnabled);
     MMSettingsParseICW->setChecked(st.ParseICW);
     MMSettingsBorders->setChecked(st.Borders);
-    if (edTMSThreshold->text() != m_state.edTMSThreshold)
-        edTMSThreshold->setText(m_state.edTMSThreshold);
-    if (tbLuminance->value() != m_state.tbLuminance)
-        tbLuminance->setValue(m_state.tbLuminance);
-    if (m_match)
-        m_match->refreshFromState();
+    if (edTMSThreshold->text() != m_state.MainForm.edTMSThreshold)
+        edTMSThreshold->setText(m_state.MainForm.edTMSThreshold);
+    if (tbLuminance->value() != m_state.MainForm.tbLuminance)
+        tbLuminance->setValue(m_state.MainForm.tbLuminance);
     m_syncing = false;
 }
 
@@ -292,66 +313,12 @@ void TMainForm::focusTable()
     tmsGrid->setFocus();
 }
 
-bool TMainForm::matchWindowVisible() const
-{
-    return m_match && m_match->isVisible();
-}
-
-void TMainForm::showMatchWindow()
-{
-    if (m_match) {
-        m_match->refreshFromState();
-        m_match->show();
-        m_match->raise();
-    }
-}
-
-void TMainForm::closeMatchWindow()
-{
-    if (m_match)
-        m_match->close();
-}
-
-void TMainForm::focusMatchGrid()
-{
-    if (m_match)
-        m_match->focusGrid();
-}
-
-bool TMainForm::browserVisible() const
-{
-    return m_browser && m_browser->isVisible();
-}
-
-void TMainForm::showBrowser()
-{
-    if (m_browser)
-        m_browser->show();
-}
-
-void TMainForm::closeBrowser()
-{
-    if (m_browser)
-        m_browser->close();
-}
-
-void TMainForm::browserClear()
-{
-    if (m_browser)
-        m_browser->bClearClick();
-}
-
-void TMainForm::browserRepopulate()
-{
-    if (m_browser)
-        m_browser->bRepopulateClick();
-}
-
 // ---------------------------------------------------------------- handlers
 
 void TMainForm::MMFileOpenClick()
 {
     command([this] { velt::MMFileOpenClick(m_state, *this); });
+    focusTable();
 }
 
 void TMainForm::MMFileExitClick()
@@ -363,7 +330,14 @@ void TMainForm::MMFileExitClick()
 
 void TMainForm::bDoItClick()
 {
+    const bool lists = m_state.DataProcessed && m_state.MainForm.Settings.Output != OutputMode::ToBrowser;
+    const bool drawing = m_state.DataProcessed && !lists;
     command([this] { velt::bDoItClick(m_state, *this); });
+    // A match list takes the focus; a drawing keeps its own; otherwise the table has it.
+    if (lists && m_match && m_match->isVisible())
+        m_match->focusGrid();
+    else if (!drawing)
+        focusTable();
 }
 
 void TMainForm::tbLuminanceChange()
@@ -371,9 +345,10 @@ void TMainForm::tbLuminanceChange()
     if (m_syncing)
         return;
     command([this] {
-        m_state.tbLuminance = tbLuminance->value();
+        m_state.MainForm.tbLuminance = tbLuminance->value();
         velt::tbLuminanceChange(m_state, *this);
     });
+    focusTable();
 }
 
 void TMainForm::edTMSThresholdChange()
@@ -381,7 +356,7 @@ void TMainForm::edTMSThresholdChange()
     if (m_syncing)
         return;
     command([this] {
-        m_state.edTMSThreshold = edTMSThreshold->text();
+        m_state.MainForm.edTMSThreshold = edTMSThreshold->text();
         velt::edTMSThresholdChange(m_state, *this);
     });
 }
@@ -389,14 +364,14 @@ void TMainForm::edTMSThresholdChange()
 void TMainForm::edTMSThresholdExit()
 {
     command([this] {
-        m_state.edTMSThreshold = edTMSThreshold->text();
+        m_state.MainForm.edTMSThreshold = edTMSThreshold->text();
         velt::edTMSThresholdExit(m_state, *this);
     });
 }
 
 void TMainForm::syncSettingsFromMenus()
 {
-    Settings& st = m_state.Settings;
+    Settings& st = m_state.MainForm.Settings;
     st.DeleteRows = MMSettingsDeleteRows->isChecked();
     if (MMSettingsOutputByChromo->isChecked())
         st.Output = OutputMode::ByChromosome;
@@ -412,6 +387,7 @@ void TMainForm::MMSettingsDeleteRowsClick()
 {
     syncSettingsFromMenus();
     command([this] { velt::MMSettingsDeleteRowsClick(m_state, *this); });
+    focusTable();
 }
 
 void TMainForm::MMSettingsOutputClick(QAction* item)
@@ -427,11 +403,13 @@ void TMainForm::MMSettingsOutputClick(QAction* item)
     command([this, mode, item] { velt::outputModeClick(m_state, *this, mode, item->isChecked()); });
     if (mode == OutputMode::ToBrowser)
         bDoIt->setFocus();
+    else
+        focusTable();
 }
 
 void TMainForm::tmsGridDblClick(int)
 {
-    if (m_state.Settings.Output == OutputMode::Single)
+    if (m_state.MainForm.Settings.Output == OutputMode::Single)
         bDoItClick();
 }
 

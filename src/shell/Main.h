@@ -1,15 +1,15 @@
 #pragma once
 
 // TMainForm: the main window. It owns the shared state, shows the segment table and the
-// header strip, routes menu items, buttons and keys to the logic, and answers the logic's
-// requests (dialogs, progress, the other windows) as its Host.
+// header strip, routes menu items, buttons and keys to the logic, answers the logic's
+// requests (dialogs, status, progress) as its Host, and follows the state's announcements.
 
 #include <memory>
 
 #include <QMainWindow>
 
-#include "shell/Host.h"
-#include "shell/SharedState.h"
+#include "state/Host.h"
+#include "state/SharedState.h"
 
 class QAction;
 class QActionGroup;
@@ -35,8 +35,8 @@ public:
     ~TMainForm() override;
 
     // The secondary windows, created after this one in the program's order.
-    void attachWindows(TMatchForm* match, TAboutBox* about, TBrowserForm* browser,
-                       TDetailForm* detail, TColorForm* colors);
+    void attachWindows(TMatchForm* match, TAboutBox* about, TBrowserForm* browser, TDetailForm* detail,
+                       TColorForm* colors);
 
     SharedState& state() { return m_state; }
     // Tests replace the real dialogs with scripted ones; null restores the real ones.
@@ -50,17 +50,11 @@ public:
     void progressStart() override;
     void progressSet(int percent) override;
     void progressEnd() override;
-    void stateChanged() override;
-    void focusTable() override;
-    bool matchWindowVisible() const override;
-    void showMatchWindow() override;
-    void closeMatchWindow() override;
-    void focusMatchGrid() override;
-    bool browserVisible() const override;
-    void showBrowser() override;
-    void closeBrowser() override;
-    void browserClear() override;
-    void browserRepopulate() override;
+    bool openWithDesktop(const QString& path) override;
+
+    // Shows the state's values in the controls.
+    void refreshFromState();
+    void focusTable();
 
     // Controls, by their names.
     QAction *MMFileOpen, *MMFileICW, *MMFileSave, *MMFileExport, *MMFileExit;

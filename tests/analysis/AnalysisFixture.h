@@ -13,8 +13,9 @@
 
 #include "TestHost.h"
 #include "analysis/Outputs.h"
-#include "shell/SegmentTable.h"
-#include "shell/SharedState.h"
+#include "shell/Commands.h"
+#include "state/SegmentTable.h"
+#include "state/SharedState.h"
 
 namespace velt::test {
 
@@ -23,7 +24,7 @@ inline const QLocale english(QLocale::English, QLocale::UnitedStates);
 class StatusHost : public TestHost {
 public:
     explicit StatusHost(const SharedState& s) : state(s) {}
-    void statusChanged() override { statuses << state.lblStatus; }
+    void statusChanged() override { statuses << state.MainForm.lblStatus; }
     const SharedState& state;
     QStringList statuses;
 };
@@ -37,6 +38,7 @@ protected:
     {
         initialiseState(state, english);
         configureMatchGrid(state.MatchGrid, english);
+        host.follow(state);
     }
 
     void setRows(const std::vector<SegmentRow>& rows)

@@ -26,7 +26,7 @@ struct Windows {
     Windows()
     {
         main.setDialogs(&scripted);
-        match = new TMatchForm(&main);
+        match = new TMatchForm(&main, main.state(), main);
         main.attachWindows(match, nullptr, nullptr, nullptr, nullptr);
         QFile f(dir.filePath("scan.csv"));
         f.open(QIODevice::WriteOnly);

@@ -13,7 +13,7 @@ protected:
     void process(const std::vector<SegmentRow>& rows, bool deleteRows)
     {
         setRows(rows);
-        state.Settings.DeleteRows = deleteRows;
+        state.MainForm.Settings.DeleteRows = deleteRows;
         ProcessFile(state, host);
         ASSERT_TRUE(state.DataProcessed);
     }
@@ -35,7 +35,7 @@ const std::vector<SegmentRow> sample = {
 TEST_F(OutputTest, ByChromosomeListsMatchingReferencesOnly)
 {
     process(sample, false);
-    state.Settings.Output = OutputMode::ByChromosome;
+    state.MainForm.Settings.Output = OutputMode::ByChromosome;
     bDoItClick(state, host);
     EXPECT_EQ(QStringList({"Ann|1||Ref cM:|10.0", "Bob|1|150|50|5.0", "Bob|1||Ref cM:|12.0", "Ann|1|150|50|5.0",
                            "Fay|4||Ref cM:|6.0", "Gus|4|150|50|3.0", "Gus|4||Ref cM:|6.0", "Fay|4|150|50|3.0"}),
@@ -45,9 +45,9 @@ TEST_F(OutputTest, ByChromosomeListsMatchingReferencesOnly)
     EXPECT_EQ(state.tmsGrid.Color(0, rowOf("Ann", "1")), m.Color(0, 1));
     EXPECT_NE(0u, m.Color(0, 1));
     EXPECT_EQ(0, m.FontStyles(0, 2)); // match rows carry no styles
-    EXPECT_EQ("           8 rows", state.lblMatches);
-    EXPECT_EQ("Matches by Chromosome", state.MatchCaption);
-    EXPECT_TRUE(state.pMFindRefEnabled);
+    EXPECT_EQ("           8 rows", state.MatchForm.lblMatches);
+    EXPECT_EQ("Matches by Chromosome", state.MatchForm.MatchCaption);
+    EXPECT_TRUE(state.MatchForm.pMFindRefEnabled);
     EXPECT_TRUE(host.matchVisible);
     EXPECT_FALSE(state.tmsGrid.Updating());
     EXPECT_FALSE(m.Updating());
@@ -56,7 +56,7 @@ TEST_F(OutputTest, ByChromosomeListsMatchingReferencesOnly)
 TEST_F(OutputTest, ByNameHeadersCountsAndNoMatchRows)
 {
     process(sample, false);
-    state.Settings.Output = OutputMode::ByName;
+    state.MainForm.Settings.Output = OutputMode::ByName;
     bDoItClick(state, host);
     // Cy lost its only segment to the threshold; Dee's and Eve's overlap nothing; Fay's
     // first segment overlaps nothing but her second does, so she gets no no-match row.
@@ -65,8 +65,8 @@ TEST_F(OutputTest, ByNameHeadersCountsAndNoMatchRows)
                            "Eve|||Matches:|0", "No matching records|X|-|-|-", "Fay|||Matches:|1",
                            "Gus|4|150|50|3.0", "Gus|||Matches:|1", "Fay|4|150|50|3.0"}),
               matchRows());
-    EXPECT_EQ("          13 rows", state.lblMatches);
-    EXPECT_EQ("Matches by Name", state.MatchCaption);
+    EXPECT_EQ("          13 rows", state.MatchForm.lblMatches);
+    EXPECT_EQ("Matches by Name", state.MatchForm.MatchCaption);
     EXPECT_EQ(StyleBold, state.MatchGrid.FontStyles(0, 1));
     EXPECT_NE(0u, state.MatchGrid.Color(3, 1));
 }
@@ -94,35 +94,35 @@ TEST_F(OutputTest, SingleSegmentSortedByEstimate)
     bDoItClick(state, host);
     // A candidate without a name still belongs in the list.
     EXPECT_EQ(QStringList({"|1|100|100|7.0", "Cy|1|110|80|6.0", "Bob|1|150|50|5.0"}), matchRows());
-    EXPECT_EQ("Matches for segment on chromosome 1", state.MatchCaption);
-    EXPECT_EQ("Ann", state.lblMatches);
-    EXPECT_FALSE(state.pMFindRefEnabled);
+    EXPECT_EQ("Matches for segment on chromosome 1", state.MatchForm.MatchCaption);
+    EXPECT_EQ("Ann", state.MatchForm.lblMatches);
+    EXPECT_FALSE(state.MatchForm.pMFindRefEnabled);
 
     const int dee = rowOf("Dee", "2");
     state.tmsGrid.SetCell(ColChr, dee, " 2");
     state.tmsGrid.SetSelection(CellRange{0, dee, 6, dee});
-    outputSingleSegment(state, host);
+    outputSingleSegment(state);
     EXPECT_EQ(1, state.MatchGrid.RowCount());
-    EXPECT_EQ("Matches for segment on chromosome  2", state.MatchCaption);
-    EXPECT_EQ("Dee", state.lblMatches);
+    EXPECT_EQ("Matches for segment on chromosome  2", state.MatchForm.MatchCaption);
+    EXPECT_EQ("Dee", state.MatchForm.lblMatches);
 }
 
 TEST_F(OutputTest, ToBrowserMarksEveryRowForASingleRowRange)
 {
     process(sample, false);
     Grid& t = state.tmsGrid;
-    state.Settings.Output = OutputMode::ToBrowser;
+    state.MainForm.Settings.Output = OutputMode::ToBrowser;
     t.SetSelectionMode(SelectionMode::DisjunctRows);
     t.SetSelection(CellRange{0, 2, 6, 2});
     bDoItClick(state, host);
     EXPECT_EQ(t.RowCount() - 1, t.RowSelectionCount());
-    EXPECT_EQ(QStringList({"showBrowser", "browserRepopulate"}), host.calls);
+    EXPECT_EQ(QStringList({"browserRequested"}), host.calls);
 
     host.calls.clear();
     t.SetSelection(CellRange{0, 2, 6, 3});
     bDoItClick(state, host);
     EXPECT_EQ(std::vector<int>({2, 3}), t.SelectedRows());
-    EXPECT_EQ(QStringList({"browserClear", "showBrowser", "browserRepopulate"}), host.calls);
+    EXPECT_EQ(QStringList({"browserRequested"}), host.calls) << "the browser clears itself when shown";
 }
 
 TEST_F(OutputTest, ThresholdEditLeft)
@@ -147,17 +147,17 @@ TEST_F(OutputTest, ThresholdEditLeft)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        state.Settings = {};
+        state.MainForm.Settings = {};
         state.ThresholdOverride = c.override;
-        state.Settings.Output = c.before;
-        state.edTMSThreshold = c.text;
+        state.MainForm.Settings.Output = c.before;
+        state.MainForm.edTMSThreshold = c.text;
         edTMSThresholdChange(state, host);
         edTMSThresholdExit(state, host);
         EXPECT_EQ(c.threshold, state.Threshold);
-        EXPECT_EQ(c.shown, state.edTMSThreshold);
-        EXPECT_EQ(c.bulkEnabled, state.Settings.OutputByChromoEnabled);
-        EXPECT_EQ(c.bulkEnabled, state.Settings.OutputByNameEnabled);
-        EXPECT_EQ(c.after, state.Settings.Output);
+        EXPECT_EQ(c.shown, state.MainForm.edTMSThreshold);
+        EXPECT_EQ(c.bulkEnabled, state.MainForm.Settings.OutputByChromoEnabled);
+        EXPECT_EQ(c.bulkEnabled, state.MainForm.Settings.OutputByNameEnabled);
+        EXPECT_EQ(c.after, state.MainForm.Settings.Output);
     }
     EXPECT_TRUE(host.scripted.asked.empty());
 }
@@ -173,7 +173,7 @@ TEST_F(OutputTest, SettingChangesAfterProcessingAskForAReload)
 
     host.scripted.asked.clear();
     host.matchVisible = host.browserShown = true;
-    state.edTMSThreshold = "6";
+    state.MainForm.edTMSThreshold = "6";
     edTMSThresholdChange(state, host);
     EXPECT_FALSE(state.DataProcessed);
     EXPECT_FALSE(state.DataLoaded);
@@ -206,18 +206,18 @@ TEST_F(OutputTest, OutputModeItemsSetTheCaptionAndClearTheList)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         state.MatchGrid.SetCell(0, 5, "stale");
-        state.lblMatches = "stale";
+        state.MatchForm.lblMatches = "stale";
         host.matchVisible = host.browserShown = true;
         outputModeClick(state, host, c.mode, c.checked);
-        EXPECT_EQ(c.caption, state.MatchCaption);
-        EXPECT_EQ("", state.lblMatches);
+        EXPECT_EQ(c.caption, state.MatchForm.MatchCaption);
+        EXPECT_EQ("", state.MatchForm.lblMatches);
         EXPECT_EQ(2, state.MatchGrid.RowCount());
         EXPECT_EQ("", state.MatchGrid.Cell(0, 1));
         EXPECT_FALSE(host.matchVisible);
         EXPECT_FALSE(host.browserShown);
     }
     outputModeClick(state, host, OutputMode::ToBrowser, true);
-    EXPECT_EQ(OutputMode::ToBrowser, state.Settings.Output);
+    EXPECT_EQ(OutputMode::ToBrowser, state.MainForm.Settings.Output);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "AnalysisFixture.h"
 #include "analysis/Overlaps.h"
 #include "analysis/Pipeline.h"
-#include "shell/Numbers.h"
+#include "state/Numbers.h"
 
 using namespace velt;
 using namespace velt::test;

@@ -26,7 +26,7 @@ TEST_F(PipelineTest, WorkedExample)
     EXPECT_EQ(QStringList({"Ann", "Bob"}), column(g, ColName));
     EXPECT_EQ(QStringList({"       10.00", "       12.00"}), column(g, ColTotal));
     EXPECT_EQ(QStringList({"         100", "         150"}), column(g, ColStart));
-    EXPECT_EQ("2 records", state.lblStatus);
+    EXPECT_EQ("2 records", state.MainForm.lblStatus);
     EXPECT_TRUE(state.DataProcessed);
     EXPECT_NE(0u, g.Color(0, 1));
     // The chromosome tables describe the sorted table before the non-matching rows went.
@@ -58,7 +58,7 @@ TEST_F(PipelineTest, StatusTextsAndThresholdOfEightOrMore)
         QStringList expected = {"Creating name list...", "Sorting by segment size..."};
         if (c.announcesRemoval)
             expected << "Removing segments below threshold...";
-        expected << "Sorting remaining data..." << "Identifying overlaps..." << state.lblStatus;
+        expected << "Sorting remaining data..." << "Identifying overlaps..." << state.MainForm.lblStatus;
         EXPECT_EQ(expected, host.statuses);
         // Removal still happens at 8 and above: Ann (10) is gone at 12, Dee (8) always.
         EXPECT_EQ(c.threshold > 10 ? QStringList() : QStringList({"Ann", "Bob"}), column(state.tmsGrid, ColName));
@@ -102,13 +102,13 @@ TEST_F(PipelineTest, ThresholdTotalsAndMarks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         setRows(c.rows);
-        state.Settings.DeleteRows = c.deleteRows;
+        state.MainForm.Settings.DeleteRows = c.deleteRows;
         ProcessFile(state, host);
         EXPECT_TRUE(state.DataProcessed);
         EXPECT_EQ(c.names, column(state.tmsGrid, ColName));
         EXPECT_EQ(c.totals, column(state.tmsGrid, ColTotal));
         EXPECT_EQ(c.nameTotals, state.NameTotalCM);
-        EXPECT_EQ(c.status, state.lblStatus);
+        EXPECT_EQ(c.status, state.MainForm.lblStatus);
         for (int r = 1; r < state.tmsGrid.RowCount(); ++r) {
             // Only matching rows are coloured and display-formatted.
             const bool matching = !isNonMatching(state.tmsGrid, r);

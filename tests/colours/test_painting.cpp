@@ -7,8 +7,8 @@
 #include "colours/ColorText.h"
 #include "colours/Painting.h"
 #include "platform/ColorFile.h"
-#include "shell/SegmentTable.h"
-#include "shell/SharedState.h"
+#include "state/SegmentTable.h"
+#include "state/SharedState.h"
 
 using namespace velt;
 
@@ -59,12 +59,12 @@ TEST_F(PaintingTest, TrackBarReLightsMatchingRowsKeepingOnlyTheHue)
     BuildColorList(state);
     PaintNameColors(state);
     const QStringList before = state.ColorList;
-    state.tbLuminance = 75;
+    state.MainForm.tbLuminance = 75;
     tbLuminanceChange(state, host);
     EXPECT_EQ(state.tmsGrid.Color(ColCM, 1), 0xFF017F34u);
     EXPECT_EQ(state.tmsGrid.Color(ColName, 2), 0xFF59017Fu);
     EXPECT_EQ(state.tmsGrid.Color(ColName, 3), 0xFF123456u);
-    state.tbLuminance = 30;
+    state.MainForm.tbLuminance = 30;
     tbLuminanceChange(state, host);
     EXPECT_EQ(state.tmsGrid.Color(ColName, 1), 0xFF67FEA4u) << "re-lit from the fill, one off";
     EXPECT_EQ(state.tmsGrid.Color(ColName, 2), 0xFFD167FEu);

@@ -6,8 +6,8 @@
 
 #include "TestHost.h"
 #include "datafiles/Import.h"
-#include "shell/SegmentTable.h"
-#include "shell/SharedState.h"
+#include "state/SegmentTable.h"
+#include "state/SharedState.h"
 
 using namespace velt;
 
@@ -89,13 +89,13 @@ TEST_F(ImportTest, RecognisesEachHeaderLayout)
         SetUp();
         EXPECT_TRUE(load(c.file));
         EXPECT_TRUE(state.DataLoaded);
-        EXPECT_EQ(state.Caption, c.caption);
+        EXPECT_EQ(state.MainForm.Caption, c.caption);
         EXPECT_EQ(names(), c.names);
         EXPECT_EQ(state.FTDNALayout, c.ftdna);
         EXPECT_EQ(state.tmsGrid.Cell(ColChr, 1), "1");
         EXPECT_EQ(state.tmsGrid.Cell(ColCM, 1), "10.5");
         EXPECT_EQ(state.tmsGrid.Cell(ColTotal, 0), "Total");
-        EXPECT_EQ(state.lblStatus, "3 records");
+        EXPECT_EQ(state.MainForm.lblStatus, "3 records");
     }
 }
 
@@ -103,21 +103,21 @@ TEST_F(ImportTest, FtdnaEnablesIcwAndALaterLayoutKeepsItEnabled)
 {
     load("Name,Match Name,Chromosome,Start Location,End Location,Centimorgans,Matching SNPs\n"
          "T,A,1,1,2,5,1\nT,B,1,1,2,5,1\nT,C,1,1,2,5,1\n");
-    EXPECT_TRUE(state.MMFileICWEnabled);
+    EXPECT_TRUE(state.MainForm.MMFileICWEnabled);
     load("A,1,1,2,5,1\nB,1,1,2,5,1\nC,1,1,2,5,1\n");
     EXPECT_FALSE(state.FTDNALayout);
-    EXPECT_TRUE(state.MMFileICWEnabled);
+    EXPECT_TRUE(state.MainForm.MMFileICWEnabled);
 }
 
 TEST_F(ImportTest, ComparisonNamesWithoutVsAreKept)
 {
     load("Comparison,Chromosome,Start Point,End Point,Genetic Distance,# SNPs\n"
          "Ann,1,100,200,10.5,500\nTess vs Bob,2,100,200,8,400\n vs Cy,3,100,900,20,900\n");
-    EXPECT_EQ(state.Caption, "Autosomal comparison results for ");
+    EXPECT_EQ(state.MainForm.Caption, "Autosomal comparison results for ");
     EXPECT_EQ(names(), QStringList({"Ann", "Bob", "Cy"}));
     load("Comparison,Chromosome,Start Point,End Point,Genetic Distance,# SNPs\n"
          " vs Ann,1,100,200,10.5,500\nTess vs Bob,2,100,200,8,400\nT vs Cy,3,100,900,20,900\n");
-    EXPECT_EQ(state.Caption, "Autosomal comparison results");
+    EXPECT_EQ(state.MainForm.Caption, "Autosomal comparison results");
 }
 
 TEST_F(ImportTest, ValidityCheck)
@@ -172,7 +172,7 @@ TEST_F(ImportTest, EmptyAndUnreadableFilesEndInAMessageAndTheEmptyState)
     ASSERT_EQ(host.scripted.messages().size(), 1u);
     EXPECT_EQ(host.scripted.messages()[0], "File is empty");
     EXPECT_FALSE(state.DataLoaded);
-    EXPECT_EQ(state.Caption, "Autosomal comparison results");
+    EXPECT_EQ(state.MainForm.Caption, "Autosomal comparison results");
 
     EXPECT_FALSE(loadSegmentFile(state, host, dir.filePath("missing.csv")));
     ASSERT_EQ(host.scripted.messages().size(), 2u);
@@ -204,6 +204,7 @@ TEST_F(ImportTest, OpenCommandDialogCompanionColourFileAndCancel)
     EXPECT_EQ(host.scripted.asked.back().options.fileName, "scan.csv");
     EXPECT_EQ(host.scripted.asked.back().options.directory, dir.path());
 
+    host.follow(state);
     host.browserShown = true;
     MMFileOpenClick(state, host); // cancelled
     EXPECT_FALSE(state.CustomColors);

@@ -103,7 +103,7 @@ TEST(Grid, UpdateBracketsFoldIntoOneResetAtOutermostEnd)
 {
     Grid g(3, 3);
     CountingObserver obs;
-    g.SetObserver(&obs);
+    g.AddObserver(&obs);
     g.BeginUpdate();
     g.BeginUpdate();
     g.SetCell(0, 1, "a");

@@ -25,7 +25,7 @@ struct WindowRun {
 WindowRun throughWindow(const QString& path, QAction* (*modeItem)(TMainForm&))
 {
     TMainForm form(false);
-    auto* match = new TMatchForm(&form);
+    auto* match = new TMatchForm(&form, form.state(), form);
     form.attachWindows(match, nullptr, nullptr, nullptr, nullptr);
     ScriptedDialogs scripted;
     form.setDialogs(&scripted);

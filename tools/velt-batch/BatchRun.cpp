@@ -13,10 +13,10 @@
 #include "datafiles/Import.h"
 #include "platform/Error.h"
 #include "platform/Grid.h"
-#include "platform/ScriptedDialogs.h"
-#include "shell/Host.h"
-#include "shell/SegmentTable.h"
-#include "shell/SharedState.h"
+#include "shell/Commands.h"
+#include "state/HeadlessHost.h"
+#include "state/SegmentTable.h"
+#include "state/SharedState.h"
 
 namespace velt::batch {
 
@@ -84,10 +84,11 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
                         return QStringLiteral("--row needs a whole number, not '%1'").arg(*v);
                     o.row = n;
                 } else {
-                    static const std::pair<const char*, Mode> modes[] = {
-                        {"table", Mode::Table},       {"segment", Mode::Segment},
-                        {"chromosome", Mode::Chromosome}, {"name", Mode::Name},
-                        {"colors", Mode::Colors}};
+                    static const std::pair<const char*, Mode> modes[] = {{"table", Mode::Table},
+                                                                         {"segment", Mode::Segment},
+                                                                         {"chromosome", Mode::Chromosome},
+                                                                         {"name", Mode::Name},
+                                                                         {"colors", Mode::Colors}};
                     bool known = false;
                     for (const auto& [text, m] : modes) {
                         if (*v == QLatin1String(text)) {
@@ -119,14 +120,12 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
 
 // The Host of a run without windows: messages go to standard error and mark the run as
 // failed; the progress bar becomes a percentage on a terminal.
-class BatchHost : public Host {
+class BatchHost : public HeadlessHost {
 public:
     explicit BatchHost(Streams& streams) : m_streams(streams)
     {
-        m_dialogs.onMessage = [this](const QString& text) { report(text); };
+        scripted.onMessage = [this](const QString& text) { report(text); };
     }
-
-    Dialogs& dialogs() override { return m_dialogs; }
 
     void progressStart() override { m_lastPercent = -1; }
     void progressSet(int percent) override
@@ -153,7 +152,6 @@ public:
 
 private:
     Streams& m_streams;
-    ScriptedDialogs m_dialogs;
     int m_lastPercent = -1;
     bool m_failed = false;
 };
@@ -291,22 +289,22 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     initialiseState(state, locale);
     state.ThresholdOverride = o.over;
     // What the match window sets up when it is created.
-    state.pMFindRefEnabled = false;
-    state.lblMatches.clear();
+    state.MatchForm.pMFindRefEnabled = false;
+    state.MatchForm.lblMatches.clear();
     configureMatchGrid(state.MatchGrid, state.LocaleFormat);
-    state.Settings.DeleteRows = !o.keepNonMatching;
+    state.MainForm.Settings.DeleteRows = !o.keepNonMatching;
 
     // Typed into the box and left before anything is loaded, so no reload is asked for.
     if (o.threshold) {
-        state.edTMSThreshold = *o.threshold;
+        state.MainForm.edTMSThreshold = *o.threshold;
         edTMSThresholdChange(state, host);
         edTMSThresholdExit(state, host);
     }
-    if (o.mode == Mode::Chromosome && !state.Settings.OutputByChromoEnabled) {
+    if (o.mode == Mode::Chromosome && !state.MainForm.Settings.OutputByChromoEnabled) {
         host.report(QStringLiteral("Output all by Chromosome is disabled below 5.0 cM (use --over)"));
         return ExitError;
     }
-    if (o.mode == Mode::Name && !state.Settings.OutputByNameEnabled) {
+    if (o.mode == Mode::Name && !state.MainForm.Settings.OutputByNameEnabled) {
         host.report(QStringLiteral("Output all by Name is disabled below 5.0 cM (use --over)"));
         return ExitError;
     }
@@ -335,8 +333,9 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     if (o.mode == Mode::Segment) {
         const int rows = state.tmsGrid.RowCount() - 1;
         if (*o.row < 1 || *o.row > rows) {
-            host.report(rows > 0 ? QStringLiteral("Row %1 is outside the table (rows 1 to %2)").arg(*o.row).arg(rows)
-                                 : QStringLiteral("Row %1 is outside the table (it has no rows)").arg(*o.row));
+            host.report(
+                rows > 0 ? QStringLiteral("Row %1 is outside the table (rows 1 to %2)").arg(*o.row).arg(rows)
+                         : QStringLiteral("Row %1 is outside the table (it has no rows)").arg(*o.row));
             return ExitError;
         }
         state.tmsGrid.SetSelection(CellRange{0, *o.row, SegmentColumns - 1, *o.row});
@@ -369,9 +368,9 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
         }
     }
 
-    writeText(streams.err, state.lblStatus + u'\n');
+    writeText(streams.err, state.MainForm.lblStatus + u'\n');
     if (matchOutput)
-        writeText(streams.err, state.lblMatches.trimmed() + u'\n');
+        writeText(streams.err, state.MatchForm.lblMatches.trimmed() + u'\n');
 
     std::optional<Grid> colours;
     if (o.mode == Mode::Colors)
@@ -380,7 +379,8 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     if (sink.ok() && !writeCsv(sink.device(), result, o.header, streamed, state.MatchRowsHandedOut))
         sink.fail();
     if (const std::optional<QString> failure = sink.finish()) {
-        host.report((o.output ? *o.output : QStringLiteral("standard output")) + QStringLiteral(": ") + *failure);
+        host.report((o.output ? *o.output : QStringLiteral("standard output")) + QStringLiteral(": ")
+                    + *failure);
         return ExitError;
     }
     return ExitOk;

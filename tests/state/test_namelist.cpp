@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "colours/NameList.h"
+#include "state/NameList.h"
 
 using namespace velt;
 

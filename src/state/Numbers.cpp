@@ -1,4 +1,4 @@
-#include "shell/Numbers.h"
+#include "state/Numbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
-
 
 namespace velt {
 

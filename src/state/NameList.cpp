@@ -1,4 +1,4 @@
-#include "colours/NameList.h"
+#include "state/NameList.h"
 
 #include <algorithm>
 #include <numeric>
@@ -59,8 +59,7 @@ std::size_t NameList::formSlot(QStringView name, std::size_t hash) const
     const std::size_t mask = m_formSlots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const FormSlot& slot = m_formSlots[i];
-        if (slot.form < 0
-            || (slot.hash == hash && QStringView(m_forms[std::size_t(slot.form)]) == name))
+        if (slot.form < 0 || (slot.hash == hash && QStringView(m_forms[std::size_t(slot.form)]) == name))
             return i;
     }
 }
@@ -137,9 +136,8 @@ void NameList::build(int count, const std::function<const QString&(int)>& nameAt
         keys.push_back(m_collator.sortKey(s));
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0; });
 
     std::vector<int> newIndex(n);
     std::vector<QString> sorted;

@@ -14,7 +14,15 @@ namespace velt {
 
 struct SharedState;
 
-enum SegmentColumn { ColName = 0, ColChr = 1, ColStart = 2, ColEnd = 3, ColCM = 4, ColSNPs = 5, ColTotal = 6 };
+enum SegmentColumn {
+    ColName = 0,
+    ColChr = 1,
+    ColStart = 2,
+    ColEnd = 3,
+    ColCM = 4,
+    ColSNPs = 5,
+    ColTotal = 6
+};
 constexpr int SegmentColumns = 7;
 constexpr int ChromosomeSlots = 24; // 0 is a sentinel, 1..22, 23 = X
 

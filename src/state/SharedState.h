@@ -13,10 +13,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "colours/NameList.h"
 #include "platform/ColorFile.h"
 #include "platform/Grid.h"
-#include "shell/SegmentTable.h"
+#include "state/Document.h"
+#include "state/NameList.h"
+#include "state/SegmentTable.h"
 
 namespace velt {
 
@@ -28,12 +29,31 @@ struct Settings {
     OutputMode Output = OutputMode::Single; // the radio group
     bool OutputByChromoEnabled = true;
     bool OutputByNameEnabled = true;
-    bool ParseICW = false;                  // "&Parse ICW Names"
-    bool Borders = true;                    // "Show &Rectangle Borders" (not visible)
+    bool ParseICW = false; // "&Parse ICW Names"
+    bool Borders = true;   // "Show &Rectangle Borders" (not visible)
+};
+
+// The main window's controls whose values logic reads or writes.
+struct MainFormValues {
+    QString Caption = QStringLiteral("VELT utility for Autosomal DNA");
+    QString lblStatus = QStringLiteral("Status: ");
+    QString edTMSThreshold = QStringLiteral("5.0");
+    int tbLuminance = 30;
+    bool MMFileICWEnabled = false;
+    ::velt::Settings Settings;
+};
+
+// The match window's values that the output modes write.
+struct MatchFormValues {
+    QString MatchCaption = QStringLiteral("atDNA matches");
+    QString lblMatches;
+    bool pMFindRefEnabled = false;
 };
 
 struct SharedState {
     SharedState();
+    SharedState(const SharedState&) = delete;
+    SharedState& operator=(const SharedState&) = delete;
 
     // Tables.
     Grid tmsGrid{SegmentColumns, 2};
@@ -63,12 +83,12 @@ struct SharedState {
     QString ColorFilePath;
     QString CompanionColorFilePath;
     bool CustomColors = false;
-    ColorFile cdsColors;           // the colour file's records, open after ApplyColorFile
+    ColorFile cdsColors; // the colour file's records, open after ApplyColorFile
     bool FTDNALayout = false;
     bool DecodeNamesAsUtf8 = true;
     QString DocumentsFolder, DesktopFolder, DownloadsFolder;
-    QString LastOpenedFile;        // the file last chosen in the open dialog
-    QString SaveDlgDirectory;      // the save dialog's start folder
+    QString LastOpenedFile;   // the file last chosen in the open dialog
+    QString SaveDlgDirectory; // the save dialog's start folder
     QString SaveDlgFileName;
 
     // Finding.
@@ -85,18 +105,13 @@ struct SharedState {
     long long MatchRowsHandedOut = 0;
     bool MultiSelect = false;
 
-    // Controls of the main window whose values logic reads or writes.
-    QString Caption = QStringLiteral("VELT utility for Autosomal DNA");
-    QString lblStatus = QStringLiteral("Status: ");
-    QString edTMSThreshold = QStringLiteral("5.0");
-    int tbLuminance = 30;
-    bool MMFileICWEnabled = false;
-    ::velt::Settings Settings;
+    // The main window's and the match window's values that logic reads or writes; the
+    // windows show them when the document announces a change.
+    MainFormValues MainForm;
+    MatchFormValues MatchForm;
 
-    // The match window's values that the output modes write.
-    QString MatchCaption = QStringLiteral("atDNA matches");
-    QString lblMatches;
-    bool pMFindRefEnabled = false;
+    // What changed, for the windows to follow.
+    Document doc;
 };
 
 // Every argument upper-cased; "OVR" or "OVER" anywhere lifts the 5 cM limit.

@@ -1,9 +1,9 @@
-#include "shell/SegmentTable.h"
+#include "state/SegmentTable.h"
 
 #include <QHash>
 
-#include "shell/Numbers.h"
-#include "shell/SharedState.h"
+#include "state/Numbers.h"
+#include "state/SharedState.h"
 
 namespace velt {
 
@@ -35,7 +35,8 @@ void configureSegmentGrid(Grid& grid, const SharedState& state)
 
 void SetTableHeaders(Grid& grid)
 {
-    static const char* headers[SegmentColumns] = {"Name", "Chr", "Start Loc", "End Loc", "cM", "SNPs", "Total"};
+    static const char* headers[SegmentColumns] = {"Name", "Chr",  "Start Loc", "End Loc",
+                                                  "cM",   "SNPs", "Total"};
     for (int c = 0; c < SegmentColumns; ++c)
         grid.SetCell(c, 0, QString::fromLatin1(headers[c]));
 }
@@ -43,26 +44,23 @@ void SetTableHeaders(Grid& grid)
 void SetColumnWidths(Grid& grid)
 {
     static const int widths[SegmentColumns] = {200, 40, 80, 90, 60, 60, 60};
-    grid.BeginUpdate();
+    GridUpdate update(grid);
     for (int c = 0; c < SegmentColumns; ++c)
         grid.SetColWidth(c, widths[c]);
-    grid.EndUpdate();
 }
 
 void ClearTable(Grid& grid)
 {
-    grid.BeginUpdate();
+    GridUpdate update(grid);
     grid.Clear();
     grid.SortIndexes.clear();
-    grid.EndUpdate();
 }
 
 void ClearICWGrids(SharedState& state)
 {
     for (Grid* g : {&state.tmsICW, &state.tmsGrid2}) {
-        g->BeginUpdate();
+        GridUpdate update(*g);
         g->Clear();
-        g->EndUpdate();
     }
 }
 
@@ -84,8 +82,7 @@ bool IsNumberCell(const Grid& grid, int col, int row, const QLocale& locale)
 bool IsSegmentRow(const Grid& grid, int row, const QLocale& locale)
 {
     // A chromosome cell holding X is as good as a number: X rows are valid segments.
-    const bool chromosomeOk = IsIntegerCell(grid, ColChr, row)
-                              || containsX(grid.Cell(ColChr, row));
+    const bool chromosomeOk = IsIntegerCell(grid, ColChr, row) || containsX(grid.Cell(ColChr, row));
     return chromosomeOk && IsIntegerCell(grid, ColStart, row) && IsIntegerCell(grid, ColEnd, row)
            && IsNumberCell(grid, ColCM, row, locale);
 }
@@ -138,7 +135,7 @@ void FormatTableNumbers(Grid& grid, const QLocale& locale)
 {
     // Totals of one name share one text; each distinct text is formatted once.
     QHash<const QChar*, QString> totals;
-    grid.BeginUpdate();
+    GridUpdate update(grid);
     for (int row = 1; row < grid.RowCount(); ++row) {
         if (isNonMatching(grid, row))
             continue;
@@ -163,7 +160,6 @@ void FormatTableNumbers(Grid& grid, const QLocale& locale)
             grid.SetCell(col, row, std::move(text));
         }
     }
-    grid.EndUpdate();
 }
 
 SortFormat tmsGridSortFormat(int col)

@@ -1,4 +1,4 @@
-#include "shell/SharedState.h"
+#include "state/SharedState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,9 +38,8 @@ void initialiseState(SharedState& s, const QLocale& locale)
     s.tmsGrid.NumberLocale = locale;
 
     s.DocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString parent = s.DocumentsFolder.isEmpty()
-                               ? QString()
-                               : withSlash(QFileInfo(s.DocumentsFolder).absolutePath());
+    const QString parent =
+        s.DocumentsFolder.isEmpty() ? QString() : withSlash(QFileInfo(s.DocumentsFolder).absolutePath());
     s.DesktopFolder = parent + QStringLiteral("Desktop");
     if (!parent.isEmpty() && QFileInfo(parent + QStringLiteral("Downloads")).isDir())
         s.DownloadsFolder = parent + QStringLiteral("Downloads");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/Numbers.h"
+#include "state/Numbers.h"
 
 using namespace velt;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/SegmentTable.h"
-#include "shell/SharedState.h"
+#include "state/SegmentTable.h"
+#include "state/SharedState.h"
 
 using namespace velt;
 
@@ -126,11 +126,11 @@ TEST(SharedState, StartValues)
 {
     SharedState s;
     initialiseState(s, english);
-    EXPECT_EQ(s.lblStatus, "Status: ");
+    EXPECT_EQ(s.MainForm.lblStatus, "Status: ");
     EXPECT_EQ(s.Threshold, 5.0f);
-    EXPECT_TRUE(s.Settings.DeleteRows);
-    EXPECT_EQ(s.Settings.Output, OutputMode::Single);
-    EXPECT_FALSE(s.MMFileICWEnabled);
+    EXPECT_TRUE(s.MainForm.Settings.DeleteRows);
+    EXPECT_EQ(s.MainForm.Settings.Output, OutputMode::Single);
+    EXPECT_FALSE(s.MainForm.MMFileICWEnabled);
     EXPECT_EQ(s.tmsGrid.Cell(0, 0), "Name");
     EXPECT_EQ(s.tmsGrid.Cell(6, 0), "Total");
     EXPECT_EQ(s.tmsGrid.ColWidth(3), 90);

@@ -1,0 +1,45 @@
+#pragma once
+
+// One long pass over a table: shows progress and lets the windows repaint at fixed steps,
+// and always ends the progress, also when the pass throws.
+
+#include "state/Host.h"
+
+namespace velt {
+
+class LongPass {
+public:
+    // How often a pass reports: per row once a table has more than 1000 rows, per name once
+    // there are more than 200 names, and per in-common-with record always; every tenth.
+    enum class Unit { Rows, Names, Records };
+
+    LongPass(Host& host, Unit unit) : m_host(host), m_unit(unit) { m_host.progressStart(); }
+    ~LongPass() { end(); }
+    LongPass(const LongPass&) = delete;
+    LongPass& operator=(const LongPass&) = delete;
+
+    // Called with the item being worked on (0-based or 1-based, as the loop counts) and the
+    // loop's total; reports on the steps the rules above pick.
+    void step(int done, int total)
+    {
+        const int over = m_unit == Unit::Rows ? 1000 : m_unit == Unit::Names ? 200 : 0;
+        if (total > over && done % 10 == 0) {
+            m_host.progressSet(int(double(done) / total * 100));
+            m_host.processEvents();
+        }
+    }
+    void end()
+    {
+        if (m_open) {
+            m_open = false;
+            m_host.progressEnd();
+        }
+    }
+
+private:
+    Host& m_host;
+    Unit m_unit;
+    bool m_open = true;
+};
+
+} // namespace velt
