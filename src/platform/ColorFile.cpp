@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/SafeSave.h"
 
 namespace velt {
 
@@ -265,17 +265,11 @@ void ColorFile::append(const QString& name, const QString& color)
 void ColorFile::saveToFile(const QString& path) const
 {
     requireOpen();
-    const QByteArray bytes = serialize(m_records);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot save \"%1\": %2").arg(shown(path), file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw Error(QStringLiteral("Cannot save \"%1\": %2").arg(shown(path), reason));
+    try {
+        saveFileSafely(path, serialize(m_records));
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Cannot save \"%1\": %2").arg(shown(path), e.message()));
     }
-    if (!file.commit())
-        throw Error(QStringLiteral("Cannot save \"%1\": %2").arg(shown(path), file.errorString()));
 }
 
 } // namespace velt

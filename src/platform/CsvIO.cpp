@@ -14,10 +14,10 @@
 #endif
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/SafeSave.h"
 
 namespace velt {
 
@@ -360,13 +360,11 @@ void Grid::LoadFromCSVData(const QByteArray& bytes)
     SetTopRow(1);
 }
 
-QByteArray Grid::ToCSV() const
+void Grid::AppendCSVRows(QByteArray& out, int first, int last) const
 {
-    QByteArray out("\xEF\xBB\xBF");
     QString line;
-    const int rows = RowCount();
     const int cols = ColumnCount();
-    for (int r = 1; r < rows; ++r) {
+    for (int r = first; r <= last; ++r) {
         for (int c = 0; c < cols; ++c) {
             if (c > 0)
                 line += QLatin1Char(',');
@@ -392,22 +390,28 @@ QByteArray Grid::ToCSV() const
         }
     }
     out += line.toUtf8();
+}
+
+QByteArray Grid::ToCSV() const
+{
+    QByteArray out(CsvByteOrderMark);
+    AppendCSVRows(out, 1, RowCount() - 1);
     return out;
 }
 
 void Grid::SaveToCSV(const QString& path) const
 {
-    const QByteArray bytes = ToCSV();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw Error(reason);
+    // Written a chunk of rows at a time, so the whole table's text is never held at once.
+    constexpr int rowsPerChunk = 1000;
+    SafeSave save(path);
+    save.write(CsvByteOrderMark);
+    QByteArray chunk;
+    for (int from = 1; from < RowCount(); from += rowsPerChunk) {
+        chunk.clear();
+        AppendCSVRows(chunk, from, std::min(RowCount() - 1, from + rowsPerChunk - 1));
+        save.write(chunk);
     }
-    if (!file.commit())
-        throw Error(file.errorString());
+    save.commit();
 }
 
 } // namespace velt

@@ -18,6 +18,9 @@ namespace velt {
 
 using Argb = std::uint32_t; // 0xAARRGGBB; 0 means "no colour set"
 
+// What every CSV file the program writes starts with.
+inline constexpr char CsvByteOrderMark[] = "\xEF\xBB\xBF";
+
 enum FontStyle : std::uint8_t {
     StyleNone = 0,
     StyleBold = 1,
@@ -128,6 +131,9 @@ public:
     // temporary file that replaces the target only once complete. Throws velt::Error.
     void SaveToCSV(const QString& path) const;
     QByteArray ToCSV() const;
+    // Rows first..last (row 0 is the header) as CSV lines, appended to out without a
+    // byte-order mark: the one row writer behind ToCSV, SaveToCSV and streamed outputs.
+    void AppendCSVRows(QByteArray& out, int first, int last) const;
 
     // --- sorting ---
     SortMode Mode = SortMode::Normal;

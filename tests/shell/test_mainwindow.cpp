@@ -12,6 +12,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include "gensegments/Generator.h"
+#include "platform/Error.h"
 #include "platform/GridView.h"
 #include "platform/ScriptedDialogs.h"
 #include "shell/Main.h"
@@ -159,4 +161,77 @@ TEST(MainWindow, BadFilesEndInAMessageAndTheWindowStaysUsable)
     scripted.files.push_back(FileChoice{writeFile(dir, "good.csv", kSample), 1});
     form.MMFileOpenClick();
     EXPECT_TRUE(form.state().DataLoaded);
+}
+
+namespace {
+
+// A main window whose repaint request throws once a long pass is under way: the failure
+// then escapes from the middle of the pass, as a bad colour text or a failed allocation
+// would.
+class FailingMainForm : public TMainForm {
+public:
+    using TMainForm::TMainForm;
+    void processEvents() override
+    {
+        if (armed && busy()) {
+            armed = false;
+            throw Error(QStringLiteral("forced failure"));
+        }
+        TMainForm::processEvents();
+    }
+    bool armed = false;
+};
+
+} // namespace
+
+TEST(MainWindow, AFailureInsideALongPassLeavesTheWindowUsable)
+{
+    QTemporaryDir dir;
+    gen::Options options;
+    options.rows = 20000;
+    const QString path = writeFile(dir, "many.csv", gen::generateSegments(options));
+
+    struct Case {
+        const char* pass;
+        QAction* FailingMainForm::*mode; // null: the failure hits the pipeline itself
+    };
+    const Case cases[] = {
+        {"pipeline", nullptr},
+        {"by chromosome", &FailingMainForm::MMSettingsOutputByChromo},
+        {"by name", &FailingMainForm::MMSettingsOutputByName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pass);
+        FailingMainForm form(false);
+        ScriptedDialogs scripted;
+        form.setDialogs(&scripted);
+        scripted.files.push_back(FileChoice{path, 1});
+        form.MMFileOpenClick();
+        ASSERT_TRUE(form.state().DataLoaded);
+        if (c.mode) {
+            form.MMSettingsDeleteRows->trigger(); // keep every row, so the passes are long
+            form.bDoItClick();
+            ASSERT_TRUE(form.state().DataProcessed);
+            ASSERT_GT(form.state().tmsGrid.RowCount(), 1000);
+            ASSERT_GT(form.state().NameList.count(), 200);
+            (form.*c.mode)->trigger();
+        }
+        scripted.asked.clear();
+        form.armed = true;
+        form.bDoItClick();
+
+        ASSERT_FALSE(form.armed) << "the pass never reached a repaint";
+        EXPECT_EQ(scripted.messages(), std::vector<QString>{"forced failure"});
+        EXPECT_FALSE(form.busy());
+        EXPECT_TRUE(form.bDoIt->isEnabled());
+        EXPECT_TRUE(form.ProgBar->isHidden());
+        EXPECT_FALSE(form.state().tmsGrid.Updating());
+        EXPECT_FALSE(form.state().MatchGrid.Updating());
+
+        // The next command runs.
+        scripted.asked.clear();
+        form.bDoItClick();
+        EXPECT_TRUE(scripted.messages().empty());
+        EXPECT_TRUE(form.state().DataProcessed);
+    }
 }

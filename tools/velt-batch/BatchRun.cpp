@@ -6,13 +6,13 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileDevice>
-#include <QSaveFile>
 
 #include "analysis/Outputs.h"
 #include "colours/Painting.h"
 #include "datafiles/Import.h"
 #include "platform/Error.h"
 #include "platform/Grid.h"
+#include "platform/SafeSave.h"
 #include "shell/Commands.h"
 #include "state/HeadlessHost.h"
 #include "state/SegmentTable.h"
@@ -158,95 +158,98 @@ private:
 
 constexpr int kRowsPerChunk = 1000;
 
-// Rows first..last of a grid (row 0 for the header) as the grid's own CSV writer writes
-// them, byte-order mark first. The writer writes data rows only, so the rows are copied
-// (shared, not deep) into a scratch grid from its row 1 on; writing a big table a chunk at a
-// time also keeps its whole CSV from being held in memory at once.
-QByteArray csvRows(const Grid& grid, int first, int last)
-{
-    Grid scratch(grid.ColumnCount(), last - first + 2);
-    for (int r = first; r <= last; ++r)
-        for (int c = 0; c < grid.ColumnCount(); ++c)
-            scratch.SetCell(c, r - first + 1, grid.Cell(c, r));
-    return scratch.ToCSV();
-}
-
-bool writeAll(QIODevice& dev, QByteArrayView bytes)
-{
-    return bytes.isEmpty() || dev.write(bytes.data(), bytes.size()) == bytes.size();
-}
-
-// The start of the CSV: the byte-order mark, with the header line when asked for.
-bool writeCsvStart(QIODevice& dev, const Grid& grid, bool header)
-{
-    static const QByteArray bom("\xEF\xBB\xBF");
-    return writeAll(dev, header ? csvRows(grid, 0, 0) : bom);
-}
-
-// Data rows first..last as the grid's writer writes them, a chunk at a time.
-bool writeCsvRows(QIODevice& dev, const Grid& grid, int first, int last)
-{
-    static const int bomSize = 3;
-    for (int from = first; from <= last; from += kRowsPerChunk) {
-        const QByteArray chunk = csvRows(grid, from, std::min(last, from + kRowsPerChunk - 1));
-        if (!writeAll(dev, QByteArrayView(chunk).sliced(bomSize)))
-            return false;
-    }
-    return true;
-}
-
-// The CSV of a grid: byte-order mark, the header line when asked for, rows 1 to the last,
-// and always a final line break. Rows handed out earlier (streamed) count as written.
-bool writeCsv(QIODevice& dev, const Grid& grid, bool header, bool started = false, long long before = 0)
-{
-    if (!started && !writeCsvStart(dev, grid, header))
-        return false;
-    const int rows = grid.RowCount();
-    if (!header && rows <= 1 && before == 0)
-        return writeAll(dev, "\r\n");
-    return writeCsvRows(dev, grid, 1, rows - 1);
-}
-
-// Where the CSV goes: a file written through a temporary one that replaces the target
-// only once complete, or standard output.
+// Where the CSV goes: a file saved safely (a temporary file that replaces the target only
+// once complete), or standard output. The first failure is kept and ends the writing.
 class CsvSink {
 public:
     CsvSink(const std::optional<QString>& path, QIODevice& out) : m_out(out)
     {
         if (path) {
-            m_file.emplace(*path);
-            m_ok = m_file->open(QIODevice::WriteOnly);
+            try {
+                m_file.emplace(*path);
+            } catch (const Error& e) {
+                m_failure = e.message();
+            }
         }
     }
-    QIODevice& device() { return m_file ? static_cast<QIODevice&>(*m_file) : m_out; }
-    bool ok() const { return m_ok; }
-    void fail() { m_ok = false; }
+    bool ok() const { return !m_failure; }
+    void write(QByteArrayView bytes)
+    {
+        if (!ok() || bytes.isEmpty())
+            return;
+        if (m_file) {
+            try {
+                m_file->write(bytes);
+            } catch (const Error& e) {
+                m_failure = e.message();
+            }
+        } else if (m_out.write(bytes.data(), bytes.size()) != bytes.size()) {
+            m_failure = m_out.errorString();
+        }
+    }
+    // The run failed elsewhere: a file target is left as it was.
+    void abandon()
+    {
+        m_file.reset();
+        m_failure = QString();
+    }
     // Returns the reason of a failure, or nothing.
     std::optional<QString> finish()
     {
-        if (m_file) {
-            if (!m_ok) {
-                const QString reason = m_file->errorString();
-                m_file->cancelWriting();
-                return reason;
+        if (m_failure || !m_file) {
+            if (!m_failure) {
+                if (auto* file = qobject_cast<QFileDevice*>(&m_out); file && !file->flush())
+                    m_failure = m_out.errorString();
             }
-            if (!m_file->commit())
-                return m_file->errorString();
-            return std::nullopt;
+            return m_failure;
         }
-        bool ok = m_ok;
-        if (auto* file = qobject_cast<QFileDevice*>(&m_out))
-            ok = file->flush() && ok;
-        if (!ok)
-            return m_out.errorString();
-        return std::nullopt;
+        try {
+            m_file->commit();
+        } catch (const Error& e) {
+            m_failure = e.message();
+        }
+        return m_failure;
     }
 
 private:
     QIODevice& m_out;
-    std::optional<QSaveFile> m_file;
-    bool m_ok = true;
+    std::optional<SafeSave> m_file;
+    std::optional<QString> m_failure;
 };
+
+// The start of the CSV: the byte-order mark, with the header line when asked for.
+void writeCsvStart(CsvSink& sink, const Grid& grid, bool header)
+{
+    QByteArray start(CsvByteOrderMark);
+    if (header)
+        grid.AppendCSVRows(start, 0, 0);
+    sink.write(start);
+}
+
+// Data rows first..last as the grid's writer writes them, a chunk at a time, so a big
+// table's whole CSV is never held in memory at once.
+void writeCsvRows(CsvSink& sink, const Grid& grid, int first, int last)
+{
+    QByteArray chunk;
+    for (int from = first; from <= last && sink.ok(); from += kRowsPerChunk) {
+        chunk.clear();
+        grid.AppendCSVRows(chunk, from, std::min(last, from + kRowsPerChunk - 1));
+        sink.write(chunk);
+    }
+}
+
+// The CSV of a grid: byte-order mark, the header line when asked for, rows 1 to the last,
+// and always a final line break. Rows handed out earlier (streamed) count as written.
+void writeCsv(CsvSink& sink, const Grid& grid, bool header, bool started = false, long long before = 0)
+{
+    if (!started)
+        writeCsvStart(sink, grid, header);
+    const int rows = grid.RowCount();
+    if (!header && rows <= 1 && before == 0)
+        sink.write("\r\n");
+    else
+        writeCsvRows(sink, grid, 1, rows - 1);
+}
 
 Grid colourGrid(const SharedState& state)
 {
@@ -276,9 +279,7 @@ bool applyColours(SharedState& state, BatchHost& host, const QString& path)
     state.CustomColors = true;
     if (!ApplyColorFile(state, host))
         return false;
-    state.tmsGrid.BeginUpdate();
     PaintNameColors(state);
-    state.tmsGrid.EndUpdate();
     return !host.failed();
 }
 
@@ -349,11 +350,9 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     // list never has to fit in memory.
     const bool streamed = o.mode == Mode::Chromosome || o.mode == Mode::Name;
     if (streamed) {
-        if (!writeCsvStart(sink.device(), state.MatchGrid, o.header))
-            sink.fail();
+        writeCsvStart(sink, state.MatchGrid, o.header);
         state.OnMatchRowsFinal = [&sink](SharedState& s) {
-            if (sink.ok() && !writeCsvRows(sink.device(), s.MatchGrid, 1, s.MatchRow))
-                sink.fail();
+            writeCsvRows(sink, s.MatchGrid, 1, s.MatchRow);
             s.MatchRowsHandedOut += s.MatchRow;
             s.MatchRow = 0;
             s.MatchGrid.SetRowCount(1);
@@ -362,8 +361,7 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     if (matchOutput) {
         bDoItClick(state, host);
         if (host.failed()) {
-            sink.fail();
-            sink.finish();
+            sink.abandon();
             return ExitError;
         }
     }
@@ -376,8 +374,7 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     if (o.mode == Mode::Colors)
         colours = colourGrid(state);
     const Grid& result = o.mode == Mode::Table ? state.tmsGrid : colours ? *colours : state.MatchGrid;
-    if (sink.ok() && !writeCsv(sink.device(), result, o.header, streamed, state.MatchRowsHandedOut))
-        sink.fail();
+    writeCsv(sink, result, o.header, streamed, state.MatchRowsHandedOut);
     if (const std::optional<QString> failure = sink.finish()) {
         host.report((o.output ? *o.output : QStringLiteral("standard output")) + QStringLiteral(": ")
                     + *failure);
