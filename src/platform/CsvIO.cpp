@@ -10,7 +10,7 @@
 #include <vector>
 
 #ifdef __linux__
-#include <sys/mman.h>
+#include <sys/mman.h> // madvise
 #endif
 
 #include <QFile>
@@ -238,19 +238,7 @@ private:
     std::vector<ShortText> m_short;
 };
 
-// Ends an update bracket even when building the rows runs out of memory.
-class UpdateGuard {
-public:
-    explicit UpdateGuard(Grid& g) : m_grid(g) { m_grid.BeginUpdate(); }
-    ~UpdateGuard() { m_grid.EndUpdate(); }
-    UpdateGuard(const UpdateGuard&) = delete;
-    UpdateGuard& operator=(const UpdateGuard&) = delete;
-
-private:
-    Grid& m_grid;
-};
-
-// Big row stores come straight from mmap; on Linux, huge pages make their first touch far
+// Big row stores are fresh memory; on Linux, huge pages make their first touch far
 // cheaper than one fault per 4 KiB. Only a hint: failure changes nothing.
 void adviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes)
 {
@@ -280,21 +268,47 @@ void Grid::LoadFromCSV(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(file.errorString());
-    // Mapping saves copying the file into fresh memory, which on big files costs more than
-    // the parse. Pipes and special files cannot be mapped and are read instead.
-    const qint64 size = file.size();
-    if (size > 0) {
-        if (uchar* mapped = file.map(0, size)) {
-            LoadFromCSVData(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
-                                                    qsizetype(size)));
-            return; // the cells own copies; the mapping goes with the file
+        throw Error(path + QStringLiteral(": ") + file.errorString());
+    // Read, not mapped: a mapped file that shrinks while it is parsed (another program
+    // rewrites it) kills the process with a bus error. Reading in pieces also bounds what a
+    // device or pipe without end can make us hold.
+    QByteArray bytes;
+    try {
+        const qint64 known = file.size();
+        if (known > MaxCSVFileBytes)
+            throw Error(QStringLiteral("%1: the file is larger than %2 GB, far more than any segment file")
+                            .arg(path)
+                            .arg(MaxCSVFileBytes >> 30));
+        bytes.reserve(qsizetype(known) + 1);
+        constexpr qint64 piece = 16 << 20;
+        for (;;) {
+            const qsizetype at = bytes.size();
+            const qint64 want = std::max<qint64>(piece, known - at + 1);
+            if (at + want > MaxCSVFileBytes + 1)
+                bytes.resize(qsizetype(MaxCSVFileBytes + 1));
+            else
+                bytes.resize(at + qsizetype(want));
+            const qint64 got = file.read(bytes.data() + at, bytes.size() - at);
+            if (got < 0)
+                throw Error(path + QStringLiteral(": ") + file.errorString());
+            bytes.resize(at + qsizetype(got));
+            if (bytes.size() > MaxCSVFileBytes)
+                throw Error(QStringLiteral("%1: the file is larger than %2 GB, far more than any segment file")
+                                .arg(path)
+                                .arg(MaxCSVFileBytes >> 30));
+            if (got == 0)
+                break;
         }
+    } catch (const std::bad_alloc&) {
+        throw Error(QStringLiteral("Not enough memory to read %1").arg(path));
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(file.errorString());
-    LoadFromCSVData(bytes);
+    try {
+        LoadFromCSVData(bytes);
+    } catch (const std::bad_alloc&) {
+        Clear();
+        SetRowCount(1);
+        throw Error(QStringLiteral("Not enough memory to load %1").arg(path));
+    }
 }
 
 void Grid::LoadFromCSVData(const QByteArray& bytes)
@@ -333,7 +347,7 @@ void Grid::LoadFromCSVData(const QByteArray& bytes)
             wide.back() = u'\uFFFD';
     }
 
-    UpdateGuard update(*this);
+    GridUpdate update(*this);
     Clear();
     SetRowCount(1);
     m_lastEncoding = encoding;

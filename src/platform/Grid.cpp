@@ -673,7 +673,9 @@ void Grid::SelectRows(int from, int to)
     if (Selecting == SelectionMode::SingleRow) {
         for (Row& r : m_rows)
             r.selected = false;
-        to = from; // one row at a time in this mode
+        // One row at a time in this mode; a range outside the rows selects nothing.
+        if (from <= to)
+            to = from;
     }
     for (int r = from; r <= to; ++r)
         m_rows[r].selected = true;

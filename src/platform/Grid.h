@@ -20,6 +20,8 @@ using Argb = std::uint32_t; // 0xAARRGGBB; 0 means "no colour set"
 
 // What every CSV file the program writes starts with.
 inline constexpr char CsvByteOrderMark[] = "\xEF\xBB\xBF";
+// Far above any segment file; a bigger "file" (a device, a mistake) is refused, not read.
+inline constexpr long long MaxCSVFileBytes = 2LL << 30;
 
 enum FontStyle : std::uint8_t {
     StyleNone = 0,
@@ -123,7 +125,8 @@ public:
     // --- CSV (CsvIO.cpp) ---
     enum class TextEncoding { Ansi, Utf8Bom, Utf16LE, Utf16BE };
     // Replaces the content with the file: line k lands in row k+1, row 0 stays empty.
-    // Throws velt::Error ("File is empty", or the system's reason).
+    // Throws velt::Error ("File is empty", or the path with the system's reason, or that the
+    // file is too big or memory ran out).
     void LoadFromCSV(const QString& path);
     void LoadFromCSVData(const QByteArray& bytes); // same, from memory (tests, fuzzing)
     TextEncoding LastLoadEncoding() const { return m_lastEncoding; }

@@ -132,8 +132,10 @@ void NameList::build(int count, const std::function<const QString&(int)>& nameAt
     const std::size_t n = m_names.size();
     std::vector<QCollatorSortKey> keys;
     keys.reserve(n);
+    // Keyed on the case-folded text: the collator's keys ignore its case setting in the C
+    // locale (its compare does not), and elsewhere folding changes nothing.
     for (const QString& s : m_names)
-        keys.push_back(m_collator.sortKey(s));
+        keys.push_back(m_collator.sortKey(s.toCaseFolded()));
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),

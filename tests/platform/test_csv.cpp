@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -203,8 +206,8 @@ TEST(CsvLoad, UnopenableFileGivesTheSystemReason)
             g.LoadFromCSV(path);
             FAIL() << "no error";
         } catch (const Error& e) {
-            EXPECT_EQ(e.message(), probe.errorString());
-            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_EQ(e.message(), path + ": " + probe.errorString()) << "which file, and why";
+            EXPECT_FALSE(probe.errorString().isEmpty());
         }
     }
 }
@@ -355,4 +358,35 @@ TEST(CsvSave, FailureThrowsAndLeavesTheOldFile)
     EXPECT_FALSE(message.isEmpty());
     EXPECT_EQ(fileBytes(path), "old content");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.csv"});
+}
+
+TEST(CsvLoad, AFileThatShrinksWhileItIsReadNeverKillsTheProcess)
+{
+    // A file being rewritten by another program: whatever the loader sees, it must end in
+    // rows or an error, never in a signal.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shrinking.csv");
+    QByteArray line("Tess,Ann,1,100,200,10,500\r\n");
+    QByteArray big;
+    for (int i = 0; i < 100000; ++i)
+        big += line;
+    for (int round = 0; round < 3; ++round) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(big);
+        }
+        std::thread cut([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(round * 2));
+            QFile::resize(path, 1000);
+        });
+        Grid g;
+        try {
+            g.LoadFromCSV(path);
+            EXPECT_GE(g.RowCount(), 2);
+        } catch (const Error& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+        }
+        cut.join();
+    }
 }

@@ -281,3 +281,16 @@ TEST(Grid, PagingKeepsTopRowInsideTheData)
     g.SetTopRow(-5);
     EXPECT_EQ(g.TopRow(), 1);
 }
+
+TEST(Grid, SelectingRowsOutsideTheGridSelectsNothingInEitherMode)
+{
+    for (SelectionMode mode : {SelectionMode::SingleRow, SelectionMode::DisjunctRows}) {
+        Grid g(2, 3);
+        g.SetSelectionMode(mode);
+        g.SelectRows(10, 10);
+        g.SelectRows(3, 7);
+        EXPECT_EQ(g.RowSelectionCount(), 0);
+        g.SelectRows(2, 9);
+        EXPECT_EQ(g.SelectedRows(), std::vector<int>{2});
+    }
+}

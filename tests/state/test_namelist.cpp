@@ -61,6 +61,12 @@ TEST(NameList, SortsByTheLocaleIgnoringCase)
     swedish.build(names);
     EXPECT_EQ(entries(swedish), (QStringList{"adam", "Bea", u"\u00C9mile"_qs, "Zoe", u"\u00D6sten"_qs}));
 
+    // The C locale (a bare session, a service) ignores case too, so colours and the by-name
+    // order do not depend on how the program was started.
+    NameList plain(QLocale::c());
+    plain.build(qs({u"Cy", u"bob", u"Ann"}));
+    EXPECT_EQ(entries(plain), (QStringList{"Ann", "bob", "Cy"}));
+
     english.setLocale(QLocale(QLocale::Swedish, QLocale::Sweden));
     EXPECT_EQ(english.count(), 0); // the old order no longer holds
     english.build(names);

@@ -131,7 +131,7 @@ TEST(Batch, ErrorsExitWithStatusAndMessageAndWriteNothing)
          "Output all by Chromosome is disabled below 5.0 cM (use --over)"},
         {{"--threshold", "4.99", "--output", "name", "@small.csv"}, ExitError,
          "Output all by Name is disabled below 5.0 cM (use --over)"},
-        {{"--output", "segment", "@small.csv"}, ExitError, "--row N"},
+        {{"--output", "segment", "@small.csv"}, ExitUsage, "--row N"},
         {{"--output", "segment", "--row", "0", "@small.csv"}, ExitError, "Row 0 is outside the table (rows 1 to 5)"},
         {{"--output", "segment", "--row", "6", "@small.csv"}, ExitError, "Row 6 is outside the table (rows 1 to 5)"},
         {{"--threshold", "100", "--output", "segment", "--row", "1", "@small.csv"}, ExitError,

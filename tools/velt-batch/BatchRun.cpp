@@ -115,6 +115,8 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
         return QStringLiteral("no segment file given");
     if (o.row && o.mode != Mode::Segment)
         return QStringLiteral("--row goes with --output segment");
+    if (!o.row && o.mode == Mode::Segment)
+        return QStringLiteral("--output segment needs the row to scan (--row N)");
     return std::nullopt;
 }
 
@@ -307,10 +309,6 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     }
     if (o.mode == Mode::Name && !state.MainForm.Settings.OutputByNameEnabled) {
         host.report(QStringLiteral("Output all by Name is disabled below 5.0 cM (use --over)"));
-        return ExitError;
-    }
-    if (o.mode == Mode::Segment && !o.row) {
-        host.report(QStringLiteral("Output single segment needs the row to scan (--row N)"));
         return ExitError;
     }
     const OutputMode mode = o.mode == Mode::Chromosome ? OutputMode::ByChromosome
