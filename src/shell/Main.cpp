@@ -343,18 +343,32 @@ void TMainForm::showStatus(const QString& text)
 
 void TMainForm::processEvents()
 {
-    // The input blocker drops user input meanwhile, so no command can start.
+    // Logic pauses in the middle of a command: no other command may start meanwhile.
+    const bool blocking = m_inputBlocker != nullptr;
+    if (!blocking)
+        blockInput(true);
     QCoreApplication::processEvents();
+    if (!blocking)
+        blockInput(false);
+}
+
+void TMainForm::blockInput(bool on)
+{
+    if (on && !m_inputBlocker) {
+        m_inputBlocker = new InputBlocker(bCancel, [this] { cancelPass(); }, this);
+        qApp->installEventFilter(m_inputBlocker);
+    } else if (!on && m_inputBlocker) {
+        qApp->removeEventFilter(m_inputBlocker);
+        delete m_inputBlocker;
+        m_inputBlocker = nullptr;
+    }
 }
 
 void TMainForm::progressStart()
 {
     m_busy = true;
     m_cancelRequested = false;
-    if (!m_inputBlocker) {
-        m_inputBlocker = new InputBlocker(bCancel, [this] { cancelPass(); }, this);
-        qApp->installEventFilter(m_inputBlocker);
-    }
+    blockInput(true);
     bDoIt->setEnabled(false);
     ProgBar->setValue(0);
     ProgBar->show();
@@ -380,11 +394,7 @@ void TMainForm::progressEnd()
 {
     // Input that arrived while the pass ran without pausing is still queued: drop it too.
     QCoreApplication::processEvents();
-    if (m_inputBlocker) {
-        qApp->removeEventFilter(m_inputBlocker);
-        delete m_inputBlocker;
-        m_inputBlocker = nullptr;
-    }
+    blockInput(false);
     ProgBar->hide();
     bCancel->hide();
     bDoIt->setEnabled(true);

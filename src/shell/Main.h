@@ -106,6 +106,7 @@ private:
     void syncSettingsFromMenus();
     void wireTableCommands();
     void showStatus(const QString& text);
+    void blockInput(bool on);
 
     SharedState m_state;
     std::unique_ptr<Dialogs> m_realDialogs;
