@@ -312,7 +312,7 @@ template <typename F> void TMainForm::command(F&& f)
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     }
-    if (m_busy)
+    while (m_busy)
         progressEnd(); // a pass that threw left its progress open; the window must stay usable
     refreshFromState();
     if (!failure.isEmpty())
@@ -366,6 +366,9 @@ void TMainForm::blockInput(bool on)
 
 void TMainForm::progressStart()
 {
+    // A pass inside another one changes nothing: the outer one owns the bar and the input.
+    if (m_passDepth++ > 0)
+        return;
     m_busy = true;
     m_cancelRequested = false;
     blockInput(true);
@@ -392,6 +395,8 @@ void TMainForm::progressSet(int percent)
 
 void TMainForm::progressEnd()
 {
+    if (m_passDepth == 0 || --m_passDepth > 0)
+        return;
     // Input that arrived while the pass ran without pausing is still queued: drop it too.
     QCoreApplication::processEvents();
     blockInput(false);

@@ -115,6 +115,7 @@ private:
     bool m_syncing = false;
     bool m_confirming = false;
     bool m_cancelRequested = false;
+    int m_passDepth = 0;
     QObject* m_inputBlocker = nullptr; // drops user input while a pass runs
     TMatchForm* m_match = nullptr;
     TAboutBox* m_about = nullptr;
