@@ -355,7 +355,8 @@ void TMainForm::processEvents()
 void TMainForm::blockInput(bool on)
 {
     if (on && !m_inputBlocker) {
-        m_inputBlocker = new InputBlocker(bCancel, [this] { cancelPass(); }, this);
+        m_inputBlocker = new InputBlocker(
+            bCancel, [this] { cancelPass(); }, this);
         qApp->installEventFilter(m_inputBlocker);
     } else if (!on && m_inputBlocker) {
         qApp->removeEventFilter(m_inputBlocker);

@@ -37,10 +37,12 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
-const QByteArray kHeader = "Name,Match Name,Chromosome,Start Location,End Location,Centimorgans,Matching SNPs\r\n";
-const QByteArray kSample = kHeader
-                           + "Tess,Ann,1,100,200,10,500\r\nTess,Bob,1,150,300,12,400\r\nTess,Cy,2,100,200,3,900\r\n"
-                             "Tess,Dee,1,300,400,8,700\r\nTess,Bob,X,100,900,20,800\r\n";
+const QByteArray kHeader =
+    "Name,Match Name,Chromosome,Start Location,End Location,Centimorgans,Matching SNPs\r\n";
+const QByteArray kSample =
+    kHeader
+    + "Tess,Ann,1,100,200,10,500\r\nTess,Bob,1,150,300,12,400\r\nTess,Cy,2,100,200,3,900\r\n"
+      "Tess,Dee,1,300,400,8,700\r\nTess,Bob,X,100,900,20,800\r\n";
 
 // Enough overlapping rows and names that the passes pause for events (more than 1000 rows,
 // more than 200 names).
@@ -285,7 +287,8 @@ TEST(TableCommands, KeysActOnlyWithTheirExactModifier)
     EXPECT_FALSE(tableKeyCommand(Qt::Key_F1, Qt::NoModifier).consumed);
     EXPECT_EQ(tableKeyCommand(Qt::Key_F1, Qt::NoModifier).action, TableKey::HelpContents);
     EXPECT_TRUE(tableKeyCommand(Qt::Key_F7, Qt::NoModifier).consumed);
-    EXPECT_EQ(tableKeyCommand(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier).action, TableKey::DoIt);
+    EXPECT_EQ(tableKeyCommand(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier).action,
+              TableKey::DoIt);
     EXPECT_EQ(tableKeyCommand(Qt::Key_F4, Qt::AltModifier).action, TableKey::Exit);
 }
 
@@ -421,7 +424,8 @@ TEST(LongPasses, InputDuringAPassIsDroppedAndEscStopsOnlyTheBulkOutputs)
             const int rows = s.MatchGrid.RowCount() - 1;
             EXPECT_GT(rows, 0) << "the rows written so far stay";
             EXPECT_LT(rows, whole);
-            EXPECT_EQ(s.MatchForm.lblMatches, formatN(rows, 12, 0, s.LocaleFormat) + " rows (output stopped)");
+            EXPECT_EQ(s.MatchForm.lblMatches,
+                      formatN(rows, 12, 0, s.LocaleFormat) + " rows (output stopped)");
             EXPECT_TRUE(s.DataProcessed);
             EXPECT_TRUE(w.form.bCancel->isHidden());
             EXPECT_TRUE(w.form.bDoIt->isEnabled());
