@@ -44,12 +44,15 @@ void rowsFinal(SharedState& s)
 }
 
 // After the brackets and the pass have closed: the list's length, its label, and the news.
-void endBulkOutput(SharedState& s)
+// A stopped output shows the rows written until then, and says it is incomplete.
+void endBulkOutput(SharedState& s, bool stopped)
 {
     Grid& m = s.MatchGrid;
     m.SetRowCount(s.MatchRow + 1);
     const long long written = s.MatchRowsHandedOut + (m.RowCount() - 1);
     s.MatchForm.lblMatches = formatN(double(written), 12, 0, s.LocaleFormat) + QStringLiteral(" rows");
+    if (stopped)
+        s.MatchForm.lblMatches += QStringLiteral(" (output stopped)");
     Q_EMIT s.doc.matchListFilled();
 }
 
@@ -104,6 +107,7 @@ void outputByChromosome(SharedState& s, Host& host)
     Grid& t = s.tmsGrid;
     Grid& m = s.MatchGrid;
     s.MatchForm.MatchCaption = QStringLiteral("Matches by Chromosome");
+    bool stopped = false;
     {
         GridUpdate tableUpdate(t);
         GridUpdate listUpdate(m);
@@ -115,11 +119,12 @@ void outputByChromosome(SharedState& s, Host& host)
         IndexChromosomeRows(s);
         s.MatchForm.pMFindRefEnabled = true;
         beginBulkOutput(s);
-        LongPass pass(host, LongPass::Unit::Rows);
+        LongPass pass(host, LongPass::Unit::Rows, LongPass::Cancel::Yes);
         const OverlapIndex index(t, s.LocaleFormat);
         const int rows = t.RowCount();
         for (int r = 1; r < rows; ++r) {
-            pass.step(r, rows);
+            if (!pass.step(r, rows))
+                break;
             if (isNonMatching(t, r))
                 continue;
             const int ref = ++s.MatchRow;
@@ -135,8 +140,9 @@ void outputByChromosome(SharedState& s, Host& host)
             ScanMatches(s, r, &index);
             rowsFinal(s);
         }
+        stopped = pass.stopped();
     }
-    endBulkOutput(s);
+    endBulkOutput(s, stopped);
 }
 
 void outputByName(SharedState& s, Host& host)
@@ -144,6 +150,7 @@ void outputByName(SharedState& s, Host& host)
     Grid& t = s.tmsGrid;
     Grid& m = s.MatchGrid;
     s.MatchForm.MatchCaption = QStringLiteral("Matches by Name");
+    bool stopped = false;
     {
         GridUpdate tableUpdate(t);
         GridUpdate listUpdate(m);
@@ -156,7 +163,7 @@ void outputByName(SharedState& s, Host& host)
         t.SortIndexes = saved;
         s.MatchForm.pMFindRefEnabled = true;
         beginBulkOutput(s);
-        LongPass pass(host, LongPass::Unit::Names);
+        LongPass pass(host, LongPass::Unit::Names, LongPass::Cancel::Yes);
 
         const OverlapIndex index(t, s.LocaleFormat);
         // Rows in table order per NameList entry. Spellings that differ only in case share an
@@ -171,7 +178,8 @@ void outputByName(SharedState& s, Host& host)
         }
         const float lightness = DisplayLightness(s.MainForm.tbLuminance);
         for (int i = 0; i < names; ++i) {
-            pass.step(i, names);
+            if (!pass.step(i, names))
+                break;
             const QString& name = s.NameList.at(i);
             const int header = ++s.MatchRow;
             m.SetCell(0, header, name);
@@ -208,8 +216,9 @@ void outputByName(SharedState& s, Host& host)
             }
             rowsFinal(s);
         }
+        stopped = pass.stopped();
     }
-    endBulkOutput(s);
+    endBulkOutput(s, stopped);
 }
 
 void outputToBrowser(SharedState& s)

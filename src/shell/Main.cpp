@@ -1,5 +1,7 @@
 #include "shell/Main.h"
 
+#include <functional>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,9 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -34,6 +39,70 @@ namespace {
 constexpr int kClientWidth = 611;
 constexpr int kClientHeight = 523;
 constexpr int kStripHeight = 41;
+
+// The status line: asks for the width of its whole text and, when the strip has less,
+// shows it elided in the middle (the tooltip and the accessible name carry all of it).
+class StatusLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown,
+                              foregroundRole());
+    }
+};
+
+// While a long pass runs, user input to the program's widgets is dropped, not held back:
+// input held back would run, after the pass, commands the user has given up on. Only the
+// pass's cancel gets through: Esc anywhere, and clicks on the cancel button.
+class InputBlocker : public QObject {
+public:
+    InputBlocker(QWidget* cancelButton, std::function<void()> cancel, QObject* parent)
+        : QObject(parent), m_cancelButton(cancelButton), m_cancel(std::move(cancel))
+    {
+    }
+
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            return true;
+        case QEvent::KeyPress:
+            if (receiver->isWidgetType() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                m_cancel();
+            return receiver->isWidgetType();
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return receiver->isWidgetType();
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            // Mouse events reach the window first and the widget under the mouse after:
+            // the widget decides.
+            return receiver->isWidgetType() && receiver != m_cancelButton;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* m_cancelButton;
+    std::function<void()> m_cancel;
+};
+
 } // namespace
 
 TMainForm::TMainForm(bool thresholdOverride, QWidget* parent)
@@ -68,6 +137,7 @@ TMainForm::TMainForm(bool thresholdOverride, QWidget* parent)
         connect(&m_state.doc, signal, this, &TMainForm::refreshFromState);
 
     FormCreate();
+    wireTableCommands();
     tmsGrid->applyGeometry();
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 }
@@ -163,7 +233,7 @@ void TMainForm::buildHeaderStrip(QWidget* strip)
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(6);
-    lblStatus = new QLabel(QStringLiteral("Status: "), strip);
+    lblStatus = new StatusLabel(QStringLiteral("Status: "), strip);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setAccessibleDescription(QStringLiteral("Status"));
     lblStatus->setMinimumWidth(150);
@@ -176,10 +246,18 @@ void TMainForm::buildHeaderStrip(QWidget* strip)
     fade->setOpacity(0.33);
     ProgBar->setGraphicsEffect(fade);
     // Keeps its width when hidden, so the controls to its right stay where they are.
+    // The bar takes what the status text leaves free.
     QSizePolicy keep = ProgBar->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
-    keep.setHorizontalPolicy(QSizePolicy::Expanding);
+    keep.setHorizontalPolicy(QSizePolicy::Ignored);
     ProgBar->setSizePolicy(keep);
+    bCancel = new QToolButton(strip);
+    bCancel->setObjectName(QStringLiteral("bCancel"));
+    bCancel->setText(QStringLiteral("Cancel"));
+    bCancel->setToolTip(QStringLiteral("Stop this output (Esc)"));
+    bCancel->setAccessibleName(QStringLiteral("Cancel"));
+    bCancel->setFocusPolicy(Qt::NoFocus);
+    bCancel->hide();
     tbLuminance = new QSlider(Qt::Horizontal, strip);
     tbLuminance->setObjectName(QStringLiteral("tbLuminance"));
     tbLuminance->setAccessibleName(QStringLiteral("Luminance"));
@@ -197,6 +275,7 @@ void TMainForm::buildHeaderStrip(QWidget* strip)
     bDoIt->setObjectName(QStringLiteral("bDoIt"));
     row->addWidget(lblStatus);
     row->addWidget(ProgBar, 1);
+    row->addWidget(bCancel);
     row->addWidget(tbLuminance);
     row->addWidget(edTMSThreshold);
     row->addWidget(bFind);
@@ -204,8 +283,9 @@ void TMainForm::buildHeaderStrip(QWidget* strip)
 
     connect(bDoIt, &QPushButton::clicked, this, &TMainForm::bDoItClick);
     connect(tbLuminance, &QSlider::valueChanged, this, &TMainForm::tbLuminanceChange);
-    connect(edTMSThreshold, &QLineEdit::textEdited, this, &TMainForm::edTMSThresholdChange);
-    connect(edTMSThreshold, &QLineEdit::editingFinished, this, &TMainForm::edTMSThresholdExit);
+    // The change counts once the edit is confirmed, never per keystroke: "10" typed after
+    // processing must not reload at the "1".
+    connect(edTMSThreshold, &QLineEdit::editingFinished, this, &TMainForm::edTMSThresholdConfirm);
 }
 
 void TMainForm::FormCreate()
@@ -232,7 +312,7 @@ template <typename F> void TMainForm::command(F&& f)
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     }
-    if (m_busy)
+    while (m_busy)
         progressEnd(); // a pass that threw left its progress open; the window must stay usable
     refreshFromState();
     if (!failure.isEmpty())
@@ -251,21 +331,62 @@ Dialogs& TMainForm::dialogs()
 
 void TMainForm::statusChanged()
 {
-    lblStatus->setText(m_state.MainForm.lblStatus);
+    showStatus(m_state.MainForm.lblStatus);
+}
+
+void TMainForm::showStatus(const QString& text)
+{
+    lblStatus->setText(text);
+    lblStatus->setToolTip(text);
+    lblStatus->setAccessibleName(text);
 }
 
 void TMainForm::processEvents()
 {
-    // Repaint only: user input waits, so no command can start while a pass runs.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Logic pauses in the middle of a command: no other command may start meanwhile.
+    const bool blocking = m_inputBlocker != nullptr;
+    if (!blocking)
+        blockInput(true);
+    QCoreApplication::processEvents();
+    if (!blocking)
+        blockInput(false);
+}
+
+void TMainForm::blockInput(bool on)
+{
+    if (on && !m_inputBlocker) {
+        m_inputBlocker = new InputBlocker(
+            bCancel, [this] { cancelPass(); }, this);
+        qApp->installEventFilter(m_inputBlocker);
+    } else if (!on && m_inputBlocker) {
+        qApp->removeEventFilter(m_inputBlocker);
+        delete m_inputBlocker;
+        m_inputBlocker = nullptr;
+    }
 }
 
 void TMainForm::progressStart()
 {
+    // A pass inside another one changes nothing: the outer one owns the bar and the input.
+    if (m_passDepth++ > 0)
+        return;
     m_busy = true;
+    m_cancelRequested = false;
+    blockInput(true);
     bDoIt->setEnabled(false);
     ProgBar->setValue(0);
     ProgBar->show();
+}
+
+void TMainForm::offerCancel()
+{
+    bCancel->show();
+}
+
+void TMainForm::cancelPass()
+{
+    if (m_busy)
+        m_cancelRequested = true;
 }
 
 void TMainForm::progressSet(int percent)
@@ -275,9 +396,16 @@ void TMainForm::progressSet(int percent)
 
 void TMainForm::progressEnd()
 {
+    if (m_passDepth == 0 || --m_passDepth > 0)
+        return;
+    // Input that arrived while the pass ran without pausing is still queued: drop it too.
+    QCoreApplication::processEvents();
+    blockInput(false);
     ProgBar->hide();
+    bCancel->hide();
     bDoIt->setEnabled(true);
     m_busy = false;
+    m_cancelRequested = false;
 }
 
 bool TMainForm::openWithDesktop(const QString& path)
@@ -289,7 +417,7 @@ void TMainForm::refreshFromState()
 {
     m_syncing = true;
     setWindowTitle(m_state.MainForm.Caption);
-    lblStatus->setText(m_state.MainForm.lblStatus);
+    showStatus(m_state.MainForm.lblStatus);
     MMFileICW->setEnabled(m_state.MainForm.MMFileICWEnabled);
     const Settings& st = m_state.MainForm.Settings;
     MMSettingsDeleteRows->setChecked(st.DeleteRows);
@@ -369,6 +497,18 @@ void TMainForm::edTMSThresholdExit()
     });
 }
 
+void TMainForm::edTMSThresholdConfirm()
+{
+    // The change may open dialogs, which take the focus and confirm the box once more.
+    if (m_syncing || m_confirming)
+        return;
+    m_confirming = true;
+    if (edTMSThreshold->text() != m_state.MainForm.edTMSThreshold)
+        edTMSThresholdChange();
+    edTMSThresholdExit();
+    m_confirming = false;
+}
+
 void TMainForm::syncSettingsFromMenus()
 {
     Settings& st = m_state.MainForm.Settings;
@@ -413,24 +553,91 @@ void TMainForm::tmsGridDblClick(int)
         bDoItClick();
 }
 
+// ---------------------------------------------------------------- commands on the table
+
+void TMainForm::wireTableCommands()
+{
+    connect(bFind, &QPushButton::clicked, this, &TMainForm::bFindClick);
+    connect(MMEditFind, &QAction::triggered, this, &TMainForm::bFindClick);
+    connect(MMEditDelete, &QAction::triggered, this, &TMainForm::MMEditDeleteClick);
+    connect(bCancel, &QToolButton::clicked, this, &TMainForm::cancelPass);
+    // The desktop's usual keys where the table's own keys leave them free.
+    MMFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    MMFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    MMEditFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    MMFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    tbLuminance->setToolTip(QStringLiteral("Colour lightness"));
+    tbLuminance->setAccessibleName(QStringLiteral("Colour lightness"));
+    edTMSThreshold->setToolTip(QStringLiteral("Threshold in cM"));
+    edTMSThreshold->setAccessibleName(QStringLiteral("Threshold in cM"));
+}
+
+void TMainForm::bFindClick()
+{
+    command([this] { velt::bFindClick(m_state, *this); });
+    focusTable();
+}
+
+void TMainForm::findNext()
+{
+    command([this] { velt::findNext(m_state, *this); });
+}
+
+void TMainForm::MMEditDeleteClick()
+{
+    command([this] { velt::MMEditDeleteClick(m_state, *this); });
+    focusTable();
+}
+
 bool TMainForm::tmsGridKeyDown(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods == Qt::ControlModifier)
-            bDoItClick();
-        focusTable();
-        return true;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return false; // half of a combination: the focus stays where the user types
     default:
-        return false;
+        break;
     }
+    const TableKeyCommand key = tableKeyCommand(event->key(), event->modifiers());
+    switch (key.action) {
+    case TableKey::None:
+        break;
+    case TableKey::DoIt:
+        bDoItClick();
+        break;
+    case TableKey::FirstRow:
+        selectFirstRow(m_state.tmsGrid);
+        break;
+    case TableKey::LastRow:
+        selectLastRow(m_state.tmsGrid);
+        break;
+    case TableKey::DeleteRows:
+        MMEditDeleteClick();
+        break;
+    case TableKey::HelpContents:
+        MMHelpContents->trigger();
+        break;
+    case TableKey::FindNext:
+        findNext();
+        break;
+    case TableKey::Exit:
+        MMFileExitClick();
+        return true;
+    case TableKey::ToggleDecode:
+        m_state.DecodeNamesAsUtf8 = !m_state.DecodeNamesAsUtf8;
+        break;
+    }
+    focusTable();
+    return key.consumed;
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
-    if (tmsGridKeyDown(event))
+    // A key the table left unhandled has been through its handler already.
+    if (!tmsGrid->hasFocus() && tmsGridKeyDown(event))
         return;
     QMainWindow::keyPressEvent(event);
 }

@@ -18,6 +18,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSlider;
+class QToolButton;
 
 namespace velt {
 
@@ -50,6 +51,8 @@ public:
     void progressStart() override;
     void progressSet(int percent) override;
     void progressEnd() override;
+    void offerCancel() override;
+    bool cancelRequested() override { return m_cancelRequested; }
     bool openWithDesktop(const QString& path) override;
 
     // Shows the state's values in the controls.
@@ -68,6 +71,7 @@ public:
     QLineEdit* edTMSThreshold;
     QPushButton* bFind;
     QPushButton* bDoIt;
+    QToolButton* bCancel; // beside the progress bar while a pass that may stop runs
     GridView* tmsGrid;
 
     // Handlers.
@@ -78,6 +82,13 @@ public:
     void tbLuminanceChange();
     void edTMSThresholdChange();
     void edTMSThresholdExit();
+    // The box's edit was confirmed (Enter, or the box was left): the change when the text
+    // differs from the last confirmed one, then the leave.
+    void edTMSThresholdConfirm();
+    void bFindClick();
+    void findNext();
+    void MMEditDeleteClick();
+    void cancelPass();
     void MMSettingsDeleteRowsClick();
     void MMSettingsOutputClick(QAction* item);
     void tmsGridDblClick(int row);
@@ -93,12 +104,19 @@ private:
     // Runs a command; an error ends it with its message and the window stays usable.
     template <typename F> void command(F&& f);
     void syncSettingsFromMenus();
+    void wireTableCommands();
+    void showStatus(const QString& text);
+    void blockInput(bool on);
 
     SharedState m_state;
     std::unique_ptr<Dialogs> m_realDialogs;
     Dialogs* m_dialogs = nullptr;
     bool m_busy = false;
     bool m_syncing = false;
+    bool m_confirming = false;
+    bool m_cancelRequested = false;
+    int m_passDepth = 0;
+    QObject* m_inputBlocker = nullptr; // drops user input while a pass runs
     TMatchForm* m_match = nullptr;
     TAboutBox* m_about = nullptr;
     TBrowserForm* m_browser = nullptr;

@@ -26,6 +26,10 @@ public:
     virtual void progressStart() {}
     virtual void progressSet(int /*percent*/) {}
     virtual void progressEnd() {}
+    // The pass that just started may stop early: the windows offer a way to ask (Esc, a
+    // cancel button) until progressEnd. The request is read at the pass's progress points.
+    virtual void offerCancel() {}
+    virtual bool cancelRequested() { return false; }
     // Opens a file with the desktop's default application; false when nothing could.
     virtual bool openWithDesktop(const QString& /*path*/) { return false; }
 };

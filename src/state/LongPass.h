@@ -13,21 +13,36 @@ public:
     // there are more than 200 names, and per in-common-with record always; every tenth.
     enum class Unit { Rows, Names, Records };
 
-    LongPass(Host& host, Unit unit) : m_host(host), m_unit(unit) { m_host.progressStart(); }
+    // A pass that may stop early leaves its loop when step() returns false: what it wrote so
+    // far must then be whole. Passes whose state must stay whole are not cancellable.
+    enum class Cancel { No, Yes };
+
+    LongPass(Host& host, Unit unit, Cancel cancel = Cancel::No)
+        : m_host(host), m_unit(unit), m_cancellable(cancel == Cancel::Yes)
+    {
+        m_host.progressStart();
+        if (m_cancellable)
+            m_host.offerCancel();
+    }
     ~LongPass() { end(); }
     LongPass(const LongPass&) = delete;
     LongPass& operator=(const LongPass&) = delete;
 
     // Called with the item being worked on (0-based or 1-based, as the loop counts) and the
-    // loop's total; reports on the steps the rules above pick.
-    void step(int done, int total)
+    // loop's total; reports on the steps the rules above pick. False once the user asked a
+    // cancellable pass to stop: the loop ends before working on this item.
+    bool step(int done, int total)
     {
         const int over = m_unit == Unit::Rows ? 1000 : m_unit == Unit::Names ? 200 : 0;
         if (total > over && done % 10 == 0) {
             m_host.progressSet(int(double(done) / total * 100));
             m_host.processEvents();
         }
+        if (m_cancellable && !m_stopped && m_host.cancelRequested())
+            m_stopped = true;
+        return !m_stopped;
     }
+    bool stopped() const { return m_stopped; }
     void end()
     {
         if (m_open) {
@@ -39,7 +54,9 @@ public:
 private:
     Host& m_host;
     Unit m_unit;
+    bool m_cancellable;
     bool m_open = true;
+    bool m_stopped = false;
 };
 
 } // namespace velt

@@ -183,6 +183,30 @@ int tmsGridCustomCompare(const QString& value1, const QString& value2)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+namespace {
+
+// Text on a fill: white when the red, green or blue byte is below 63 (the colour window's
+// rule), else black.
+Argb contrastText(Argb fill)
+{
+    const auto low = [fill](int shift) { return ((fill >> shift) & 0xFF) < 63; };
+    return low(16) || low(8) || low(0) ? 0xFFFFFFFF : 0xFF000000;
+}
+
+// A name colour as text on black: a dark one is taken halfway to white, so it stays
+// readable and keeps its hue.
+Argb readableOnBlack(Argb colour)
+{
+    if (contrastText(colour) == 0xFF000000)
+        return colour | 0xFF000000;
+    Argb out = 0xFF000000;
+    for (int shift : {16, 8, 0})
+        out |= Argb((((colour >> shift) & 0xFF) + 255) / 2) << shift;
+    return out;
+}
+
+} // namespace
+
 void tmsGridGetCellLayout(const Grid& grid, bool dataProcessed, int col, int row, CellLayout& layout)
 {
     layout.fontSize = grid.RowHeight(row) / 2.0;
@@ -203,13 +227,17 @@ void tmsGridGetCellLayout(const Grid& grid, bool dataProcessed, int col, int row
         if (dataProcessed) {
             // An unpainted (non-matching) row has no name colour: white keeps it readable.
             const Argb nameColour = grid.Color(ColName, row);
-            layout.fontColor = nameColour ? nameColour : 0xFFFFFFFF;
+            layout.fontColor = nameColour ? readableOnBlack(nameColour) : 0xFFFFFFFF;
             layout.fill = 0xFF000000;
         } else {
             layout.fontColor = 0xFF000000;
             layout.fill = 0xFFFFFFFF;
         }
+        return;
     }
+    // Dark name colours (high luminance settings) would swallow black text.
+    if (const Argb fill = grid.Color(col, row))
+        layout.fontColor = contrastText(fill);
 }
 
 } // namespace velt
