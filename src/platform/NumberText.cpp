@@ -27,29 +27,35 @@ bool isDigit(QChar c)
     return c.unicode() >= '0' && c.unicode() <= '9';
 }
 
+// Whether t continues with s at i (i inside t). Separators are mostly one character: the
+// first is compared inline, since a sort reads every cell of a column.
+bool startsAt(QStringView t, qsizetype i, QStringView s)
+{
+    return !s.isEmpty() && t[i] == s[0] && (s.size() == 1 || t.mid(i).startsWith(s));
+}
+
 // Reads a leading sign at i: '+', '-' or the locale's own minus. True when negative.
 bool readSign(QStringView t, qsizetype& i, QStringView minus)
 {
     if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
         return t[i++] == u'-';
     }
-    if (!minus.isEmpty() && t.mid(i).startsWith(minus)) {
+    if (i < t.size() && startsAt(t, i, minus)) {
         i += minus.size();
         return true;
     }
     return false;
 }
 
-// A group separator at i that the rule lets through; wholeDigits is the count of digits
-// read so far, inFraction whether the decimal separator has been passed.
-bool skipsGroup(QStringView t, qsizetype i, QStringView group, GroupSeparators rule, int wholeDigits,
-                bool inFraction)
+// A group separator at i that the rule lets through; digits is the count of digits read so
+// far, inFraction whether the decimal separator has been passed.
+bool skipsGroup(QStringView t, qsizetype i, QStringView group, GroupSeparators rule, int digits, bool inFraction)
 {
     if (group.isEmpty() || rule == GroupSeparators::None)
         return false;
-    if (rule == GroupSeparators::WholePart && (wholeDigits == 0 || inFraction))
+    if (rule == GroupSeparators::WholePart && (digits == 0 || inFraction))
         return false;
-    return t.mid(i).startsWith(group);
+    return startsAt(t, i, group);
 }
 
 } // namespace
@@ -68,38 +74,29 @@ std::optional<double> readDecimalText(QStringView text, const NumberSeparators& 
     const bool negative = readSign(t, i, sep.minus);
     const qsizetype bodyStart = i;
     std::uint64_t mantissa = 0;
-    int significant = 0, fractionDigits = 0, digits = 0, wholeDigits = 0;
-    int wholeSignificant = 0, fractionZeros = 0; // where the first non-zero digit stands
+    int significant = 0, fractionDigits = 0, digits = 0;
     bool seenDecimal = false, exact = true;
     while (i < n) {
         const QChar c = t[i];
         if (isDigit(c)) {
             ++digits;
-            if (!seenDecimal)
-                ++wholeDigits;
             const int d = c.unicode() - '0';
             if (mantissa == 0 && d == 0) {
-                if (seenDecimal) {
+                if (seenDecimal)
                     ++fractionDigits;
-                    ++fractionZeros;
-                }
+            } else if (significant < 15) {
+                mantissa = mantissa * 10 + std::uint64_t(d);
+                ++significant;
+                if (seenDecimal)
+                    ++fractionDigits;
             } else {
-                if (!seenDecimal)
-                    ++wholeSignificant;
-                if (significant < 15) {
-                    mantissa = mantissa * 10 + std::uint64_t(d);
-                    ++significant;
-                    if (seenDecimal)
-                        ++fractionDigits;
-                } else {
-                    exact = false;
-                }
+                exact = false;
             }
             ++i;
-        } else if (!seenDecimal && t.mid(i).startsWith(sep.decimal)) {
+        } else if (!seenDecimal && startsAt(t, i, sep.decimal)) {
             seenDecimal = true;
             i += sep.decimal.size();
-        } else if (skipsGroup(t, i, sep.group, groups, wholeDigits, seenDecimal)) {
+        } else if (skipsGroup(t, i, sep.group, groups, digits, seenDecimal)) {
             i += sep.group.size();
         } else {
             break;
@@ -144,7 +141,7 @@ std::optional<double> readDecimalText(QStringView text, const NumberSeparators& 
         if (isDigit(t[j])) {
             plain.push_back(char(t[j].unicode()));
             ++j;
-        } else if (t.mid(j).startsWith(sep.decimal) && plain.find('.') == std::string::npos) {
+        } else if (startsAt(t, j, sep.decimal) && plain.find('.') == std::string::npos) {
             plain.push_back('.');
             j += sep.decimal.size();
         } else {
@@ -157,7 +154,9 @@ std::optional<double> readDecimalText(QStringView text, const NumberSeparators& 
     const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Where the first significant digit stands tells an underflow from an overflow.
-        const int magnitude = exponent + (wholeSignificant > 0 ? wholeSignificant : -fractionZeros);
+        const std::size_t first = plain.find_first_not_of("0.");
+        const std::size_t point = std::min({plain.find('.'), plain.find('e'), plain.size()});
+        const long long magnitude = (long long)exponent + (long long)point - (long long)first;
         if (magnitude >= 0)
             return std::nullopt;
         v = 0;
