@@ -7,9 +7,9 @@ namespace velt {
 
 namespace {
 
-bool qualifies(const Grid& m, int row, int kind)
+bool qualifies(const Grid& m, int row, MatchSearchKind kind)
 {
-    return kind == 1 ? IsReferenceRow(m, row) : IsMatchRow(m, row);
+    return kind == MatchSearchKind::References ? IsReferenceRow(m, row) : IsMatchRow(m, row);
 }
 
 void selectHit(Grid& m, int row)
@@ -19,14 +19,14 @@ void selectHit(Grid& m, int row)
 }
 
 // Goes on from a hit until one lands in a row of the wanted kind; -1 when hits run out.
-int qualifyingHit(Grid& m, FoundCell hit, int kind)
+int qualifyingHit(Grid& m, FoundCell hit, MatchSearchKind kind)
 {
     while (hit.found() && !qualifies(m, hit.row, kind))
         hit = m.FindNext();
     return hit.found() ? hit.row : -1;
 }
 
-void find(Grid& m, MatchSearch& search, Dialogs& dialogs, int kind)
+void find(Grid& m, MatchSearch& search, Dialogs& dialogs, MatchSearchKind kind)
 {
     search.MatchFindText.clear();
     const std::optional<QString> text = dialogs.inputQuery(QStringLiteral("Find Name"),
@@ -36,14 +36,14 @@ void find(Grid& m, MatchSearch& search, Dialogs& dialogs, int kind)
     search.MatchFindText = *text;
     const FoundCell first = m.FindFirst(search.MatchFindText);
     if (!first.found()) {
-        dialogs.message(kind == 1 ? QStringLiteral("No matches")
+        dialogs.message(kind == MatchSearchKind::References ? QStringLiteral("No matches")
                                   : u'"' + search.MatchFindText + QStringLiteral("\" not found"));
         return;
     }
     const int row = qualifyingHit(m, first, kind);
     if (row < 0) {
         dialogs.message(QStringLiteral("No matches"));
-        search.Tag = 0;
+        search.Tag = MatchSearchKind::None;
         search.NextEnabled = false;
         return;
     }
@@ -66,22 +66,22 @@ bool IsMatchRow(const Grid& m, int row)
 
 void pMFindRefClick(Grid& m, MatchSearch& search, Dialogs& dialogs)
 {
-    find(m, search, dialogs, 1);
+    find(m, search, dialogs, MatchSearchKind::References);
 }
 
 void pMFindCmpClick(Grid& m, MatchSearch& search, Dialogs& dialogs)
 {
-    find(m, search, dialogs, 2);
+    find(m, search, dialogs, MatchSearchKind::Matches);
 }
 
 void pmFindNextClick(Grid& m, MatchSearch& search, Dialogs& dialogs)
 {
-    if (search.Tag == 0)
+    if (search.Tag == MatchSearchKind::None)
         return;
     const int row = qualifyingHit(m, m.FindNext(), search.Tag);
     if (row < 0) {
         dialogs.message(QStringLiteral("No more matches"));
-        search.Tag = 0;
+        search.Tag = MatchSearchKind::None;
         search.NextEnabled = false;
         return;
     }

@@ -10,9 +10,16 @@ namespace velt {
 class Grid;
 class Dialogs;
 
+// What the running search looks for: "&Next Match (F3)" goes on with the same kind.
+enum class MatchSearchKind {
+    None,       // no search running
+    References, // reference and name header rows
+    Matches,    // match and no-match rows
+};
+
 struct MatchSearch {
     QString MatchFindText;
-    int Tag = 0;              // 0 none, 1 references, 2 matches
+    MatchSearchKind Tag = MatchSearchKind::None;
     bool NextEnabled = false; // "&Next Match (F3)"
 };
 

@@ -145,7 +145,7 @@ void TMatchForm::focusGrid()
 
 void TMatchForm::FormShow()
 {
-    m_search.Tag = 0;
+    m_search.Tag = MatchSearchKind::None;
     m_search.NextEnabled = false;
     syncSearchState();
     MatchGrid->setFocus();

@@ -105,19 +105,16 @@ std::vector<int> OverlapIndex::overlapping(const Grid& grid, int row) const
     if (it == m_groups.constEnd())
         return rows;
     const Group& g = it.value();
-    // Candidates start before the reference ends and end after it starts.
+    // The tree narrows the candidates to those starting before the reference ends and
+    // ending after it starts; the rule decides among them.
     const int last = int(std::lower_bound(g.starts.begin(), g.starts.end(), *r.end) - g.starts.begin()) - 1;
     if (last < 0)
         return rows;
     std::vector<int> hits;
     collect(g, 1, 0, g.leaves - 1, last, *r.start, hits);
-    for (int i : hits) {
-        if (g.rows[i] == row)
-            continue;
-        if (std::max(*r.start, g.starts[i]) <= 0)
-            continue; // the overlap must start above 0
-        rows.push_back(g.rows[i]);
-    }
+    for (int i : hits)
+        if (g.rows[i] != row && overlaps(*r.start, *r.end, g.starts[i], g.ends[i]))
+            rows.push_back(g.rows[i]);
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -140,14 +137,12 @@ void ScanMatches(SharedState& s, int R, const OverlapIndex* index)
         if (!cand.start || !cand.end)
             return;
         const int refStart = *ref.start, refEnd = *ref.end, candStart = *cand.start, candEnd = *cand.end;
-        if (!(refEnd > candStart && refStart < candEnd))
+        if (!overlaps(refStart, refEnd, candStart, candEnd))
             return;
-        const int olStart = refStart >= candStart ? refStart : candStart;
-        const long long olLength = (long long)(refEnd < candEnd ? refEnd : candEnd) - olStart;
-        if (olStart <= 0 || olLength <= 0)
-            return;
+        const int olStart = std::max(refStart, candStart);
+        const int olLength = std::min(refEnd, candEnd) - olStart; // positive, and fits: olStart > 0
         const float candCM = readCMOrZero(t, C, loc);
-        const float est = estimateCM(refStart, refEnd, refCM, candStart, candEnd, candCM, int(olLength));
+        const float est = estimateCM(refStart, refEnd, refCM, candStart, candEnd, candCM, olLength);
         ++s.MatchRow;
         const int row = s.MatchRow;
         m.SetCell(0, row, t.Cell(ColName, C));

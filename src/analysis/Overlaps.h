@@ -14,6 +14,16 @@ namespace velt {
 struct SharedState;
 class Grid;
 
+// The overlap rule: two segments of one chromosome overlap when the later start lies before
+// the earlier end and above 0. An empty or reversed segment overlaps nothing. The marking,
+// the index and the scan all decide by this.
+constexpr bool overlaps(int aStart, int aEnd, int bStart, int bEnd)
+{
+    const int start = aStart > bStart ? aStart : bStart;
+    const int end = aEnd < bEnd ? aEnd : bEnd;
+    return start > 0 && end > start;
+}
+
 // The segments of a table grouped by exact chromosome text, each group sorted by start
 // with a max-end tree over it, so that a scan visits only the segments that overlap.
 // Valid until the table's rows change.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include <QHash>
 
+#include "analysis/Overlaps.h"
 #include "colours/Painting.h"
 #include "state/Host.h"
 #include "state/LongPass.h"
@@ -60,8 +62,8 @@ void IndexChromosomeRows(SharedState& s)
     }
 }
 
-// A row matches when another row of the same chromosome text overlaps it: both read, both
-// of positive length, each starting before the other ends, the overlap starting above 0.
+// A row matches when another row of the same chromosome text overlaps it by the overlap
+// rule (`overlaps`); rows whose positions do not read overlap nothing.
 // Rows are grouped by chromosome text and swept in start order, so the pass is O(n log n)
 // instead of comparing every pair of a chromosome.
 void MarkOverlaps(SharedState& s, Host& host)
@@ -95,32 +97,37 @@ void MarkOverlaps(SharedState& s, Host& host)
         groups[std::size_t(last)].push_back(Seg{*a, *b, row});
     }
     std::vector<char> matching(rows, 0);
+    constexpr std::uint32_t none = UINT32_MAX;
     for (std::vector<Seg>& v : groups) {
         std::sort(v.begin(), v.end(), [](const Seg& x, const Seg& y) { return x.start < y.start; });
         const std::size_t n = v.size();
-        // Best and second-best end over each prefix, to leave the row itself out.
-        std::vector<int> best(n), second(n);
-        std::vector<std::size_t> bestAt(n);
-        // Best end over [firstPositive, k], for rows that start at or below 0.
+        // Over each prefix of the start order: the segment reaching furthest, the one reaching
+        // furthest after it (to leave a row itself out), and the one reaching furthest of
+        // those starting above 0. A row overlaps some segment if and only if it overlaps the
+        // one of these that the rule favours most, so the rule decides with that one alone.
         const std::size_t firstPositive =
             std::partition_point(v.begin(), v.end(), [](const Seg& x) { return x.start <= 0; }) - v.begin();
-        std::vector<int> bestPositive(n, INT_MIN);
+        std::vector<std::uint32_t> best(n), second(n), bestPositive(n);
+        int bestEnd = INT_MIN, secondEnd = INT_MIN, positiveEnd = INT_MIN;
+        std::uint32_t b = none, b2 = none, bp = none;
         for (std::size_t k = 0; k < n; ++k) {
-            if (k == 0) {
-                best[k] = v[k].end;
-                second[k] = INT_MIN;
-                bestAt[k] = 0;
-            } else if (v[k].end > best[k - 1]) {
-                best[k] = v[k].end;
-                second[k] = best[k - 1];
-                bestAt[k] = k;
-            } else {
-                best[k] = best[k - 1];
-                bestAt[k] = bestAt[k - 1];
-                second[k] = std::max(second[k - 1], v[k].end);
+            const int e = v[k].end;
+            if (e > bestEnd) {
+                b2 = b;
+                secondEnd = bestEnd;
+                b = std::uint32_t(k);
+                bestEnd = e;
+            } else if (e > secondEnd) {
+                b2 = std::uint32_t(k);
+                secondEnd = e;
             }
-            if (k >= firstPositive)
-                bestPositive[k] = std::max(k > firstPositive ? bestPositive[k - 1] : INT_MIN, v[k].end);
+            if (k >= firstPositive && e > positiveEnd) {
+                bp = std::uint32_t(k);
+                positiveEnd = e;
+            }
+            best[k] = b;
+            second[k] = b2;
+            bestPositive[k] = bp;
         }
         for (std::size_t i = 0; i < n; ++i) {
             const Seg& r = v[i];
@@ -128,15 +135,10 @@ void MarkOverlaps(SharedState& s, Host& host)
             const std::size_t k = std::lower_bound(v.begin(), v.end(), r.end,
                                                    [](const Seg& x, int e) { return x.start < e; })
                                   - v.begin() - 1;
-            bool hit;
-            if (r.start > 0) {
-                const int other = bestAt[k] == i ? second[k] : best[k];
-                hit = other > r.start;
-            } else {
-                // The overlap start must be above 0, so the partner has to start above 0.
-                hit = k >= firstPositive && k < n && bestPositive[k] > r.start;
-            }
-            if (hit)
+            // Starting above 0, r needs a partner reaching past its start; starting at or
+            // below 0, a partner starting above 0.
+            const std::uint32_t partner = r.start > 0 ? (best[k] == i ? second[k] : best[k]) : bestPositive[k];
+            if (partner != none && overlaps(r.start, r.end, v[partner].start, v[partner].end))
                 matching[r.row] = 1;
         }
     }

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "platform/Error.h"
+#include "platform/NumberText.h"
 
 namespace velt {
 
@@ -17,67 +18,6 @@ const QString& emptyString()
 }
 
 enum : std::uint8_t { CheckHasBox = 1, CheckChecked = 2, CheckHeader = 4 };
-
-// Reads a number the way the automatic sort format needs it: blanks around it ignored,
-// the locale's group separators allowed, its decimal separator. Hand-rolled because a
-// million-row sort parses every cell once and QLocale::toDouble is slow for that.
-bool readSortNumber(const QString& text, const QLocale& locale, QChar dec, QChar group, double& value)
-{
-    const QChar* p = text.constData();
-    const QChar* end = p + text.size();
-    while (p < end && p->unicode() <= ' ')
-        ++p;
-    while (end > p && (end - 1)->unicode() <= ' ')
-        --end;
-    if (p == end)
-        return false;
-    const QChar* start = p;
-    bool negative = false;
-    if (*p == u'-' || *p == u'+') {
-        negative = *p == u'-';
-        ++p;
-    }
-    double v = 0;
-    int digits = 0;
-    bool simple = true;
-    for (; p < end; ++p) {
-        const char16_t c = p->unicode();
-        if (c >= '0' && c <= '9') {
-            v = v * 10 + (c - '0');
-            ++digits;
-        } else if (*p == group && digits > 0) {
-            continue;
-        } else {
-            break;
-        }
-    }
-    if (p < end && *p == dec) {
-        ++p;
-        double scale = 0.1;
-        for (; p < end; ++p) {
-            const char16_t c = p->unicode();
-            if (c < '0' || c > '9')
-                break;
-            v += (c - '0') * scale;
-            scale /= 10;
-            ++digits;
-        }
-    }
-    if (p != end || digits == 0)
-        simple = false;
-    if (simple) {
-        value = negative ? -v : v;
-        return true;
-    }
-    // Rarer forms (exponents, other signs) go through the locale.
-    bool ok = false;
-    const double d = locale.toDouble(QStringView(start, end), &ok);
-    if (ok && std::isfinite(d)) {
-        value = d;
-        return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -527,10 +467,11 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
         std::vector<double> number;
         std::vector<QString> text;
     };
-    const QString decText = NumberLocale.decimalPoint();
-    const QString groupText = NumberLocale.groupSeparator();
-    const QChar dec = decText.isEmpty() ? QChar(u'.') : decText.at(0);
-    const QChar group = groupText.isEmpty() ? QChar(0) : groupText.at(0);
+    // The automatic format reads numbers as the locale writes them: group separators in
+    // the whole part, its decimal separator, its minus sign, an exponent.
+    const QString decimalText = NumberLocale.decimalPoint(), groupText = NumberLocale.groupSeparator(),
+                  minusText = NumberLocale.negativeSign();
+    const NumberSeparators separators{decimalText, groupText, minusText};
     std::vector<Key> prepared;
     prepared.reserve(keys.size());
     for (const SortIndex& si : keys) {
@@ -561,13 +502,15 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
                 k.number[i] = OnCustomSortKey(cell);
                 continue;
             }
-            double v = 0;
-            if (fmt == SortFormat::Automatic && readSortNumber(cell, NumberLocale, dec, group, v)) {
-                if (k.number.empty())
-                    k.number.resize(n);
-                k.kind[i] = Number;
-                k.number[i] = v;
-                continue;
+            if (fmt == SortFormat::Automatic) {
+                if (const std::optional<double> v =
+                        readDecimalText(cell, separators, GroupSeparators::WholePart, true)) {
+                    if (k.number.empty())
+                        k.number.resize(n);
+                    k.kind[i] = Number;
+                    k.number[i] = *v;
+                    continue;
+                }
             }
             if (k.text.empty())
                 k.text.resize(n);

@@ -1,26 +1,15 @@
 #include "state/Numbers.h"
 
+#include "platform/NumberText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <limits>
 #include <string>
 
 namespace velt {
 
 namespace {
-
-QStringView trimView(QStringView t)
-{
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a].unicode() <= ' ')
-        ++a;
-    while (b > a && t[b - 1].unicode() <= ' ')
-        --b;
-    return t.mid(a, b - a);
-}
 
 QString pad(const QString& s, int width)
 {
@@ -32,6 +21,7 @@ QString pad(const QString& s, int width)
 struct Separators {
     QString decimal, group, negative;
     bool asciiDigits = true;
+    NumberSeparators reading() const { return {decimal, group, negative}; }
 };
 
 const Separators& separatorsOf(const QLocale& locale)
@@ -54,155 +44,31 @@ const Separators& separatorsOf(const QLocale& locale)
 
 QString trimControls(const QString& text)
 {
-    const QStringView t = trimView(text);
+    const QStringView t = trimBlanks(text);
     if (t.size() == text.size())
         return text; // shares the text: no copy for the usual, already trimmed cell
     return t.toString();
 }
 
-namespace {
-
-// Parses [sign]digits[decimal digits][e[sign]digits], skipping every occurrence of skip (a
-// thousands separator, or nothing). Fast path without allocation: up to 15 significant
-// digits and a power of ten up to 22 give the correctly rounded double by one division.
-std::optional<double> parseDecimal(QStringView t, QStringView decimal, QStringView skip, bool allowExponent)
-{
-    if (t.isEmpty() || decimal.isEmpty())
-        return std::nullopt;
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    bool negative = false;
-    if (t[0] == u'+' || t[0] == u'-') {
-        negative = t[0] == u'-';
-        i = 1;
-    }
-    std::uint64_t mantissa = 0;
-    int significant = 0, fractionDigits = 0, digits = 0;
-    bool seenDecimal = false, exact = true;
-    std::string slow; // for strtod when the fast path cannot hold the digits
-    if (negative)
-        slow.push_back('-');
-    while (i < n) {
-        const char16_t c = t[i].unicode();
-        if (c >= '0' && c <= '9') {
-            ++digits;
-            slow.push_back(char(c));
-            if (mantissa == 0 && c == '0') {
-                if (seenDecimal)
-                    ++fractionDigits;
-            } else if (significant < 15) {
-                mantissa = mantissa * 10 + (c - '0');
-                ++significant;
-                if (seenDecimal)
-                    ++fractionDigits;
-            } else {
-                exact = false;
-            }
-            ++i;
-        } else if (!seenDecimal && t.mid(i).startsWith(decimal)) {
-            seenDecimal = true;
-            slow.push_back('.');
-            i += decimal.size();
-        } else if (!skip.isEmpty() && t.mid(i).startsWith(skip)) {
-            i += skip.size();
-        } else {
-            break;
-        }
-    }
-    if (digits == 0)
-        return std::nullopt;
-    int exponent = 0;
-    if (i < n && allowExponent && (t[i] == u'e' || t[i] == u'E')) {
-        ++i;
-        bool expNegative = false;
-        if (i < n && (t[i] == u'+' || t[i] == u'-'))
-            expNegative = t[i++] == u'-';
-        int expDigits = 0;
-        while (i < n && t[i].unicode() >= '0' && t[i].unicode() <= '9') {
-            if (exponent < 100000)
-                exponent = exponent * 10 + (t[i].unicode() - '0');
-            ++i;
-            ++expDigits;
-        }
-        if (expDigits == 0)
-            return std::nullopt;
-        if (expNegative)
-            exponent = -exponent;
-        exact = false;
-        slow += 'e' + std::to_string(exponent);
-    }
-    if (i != n)
-        return std::nullopt;
-    if (exact && fractionDigits <= 22) {
-        static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        const double v = double(mantissa) / powers[fractionDigits];
-        return negative ? -v : v;
-    }
-    const double v = std::strtod(slow.c_str(), nullptr);
-    if (!std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-std::optional<int> parseWhole(QStringView t, QStringView skip)
-{
-    if (t.isEmpty())
-        return std::nullopt;
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    bool negative = false;
-    if (t[0] == u'+' || t[0] == u'-') {
-        negative = t[0] == u'-';
-        i = 1;
-    }
-    long long v = 0;
-    int digits = 0;
-    while (i < n) {
-        const char16_t c = t[i].unicode();
-        if (c >= '0' && c <= '9') {
-            v = v * 10 + (c - '0');
-            if (v > 2147483648LL)
-                return std::nullopt;
-            ++digits;
-            ++i;
-        } else if (!skip.isEmpty() && t.mid(i).startsWith(skip)) {
-            i += skip.size();
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (negative)
-        v = -v;
-    if (v > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(v);
-}
-
-} // namespace
-
 std::optional<int> readInteger(QStringView text)
 {
-    return parseWhole(trimView(text), {});
+    return readWholeText(text, NumberSeparators{}, GroupSeparators::None);
 }
 
 std::optional<double> readNumber(QStringView text, const QLocale& locale)
 {
-    return parseDecimal(trimView(text), separatorsOf(locale).decimal, {}, true);
+    return readDecimalText(text, separatorsOf(locale).reading(), GroupSeparators::None, true);
 }
 
+// The table's formatting put the group separators in: they are skipped wherever they stand.
 std::optional<int> readPosition(QStringView text, const QLocale& locale)
 {
-    return parseWhole(trimView(text), separatorsOf(locale).group);
+    return readWholeText(text, separatorsOf(locale).reading(), GroupSeparators::Anywhere);
 }
 
 std::optional<double> readCM(QStringView text, const QLocale& locale)
 {
-    const Separators& sep = separatorsOf(locale);
-    return parseDecimal(trimView(text), sep.decimal, sep.group, true);
+    return readDecimalText(text, separatorsOf(locale).reading(), GroupSeparators::Anywhere, true);
 }
 
 namespace {

@@ -53,14 +53,14 @@ TEST_F(MatchSearchTest, FindReferenceVisitsHeaderRowsOnly)
 {
     // "smi" finds Smith and Blacksmith in any case; the hits are header rows.
     EXPECT_EQ(Messages{}, run(pMFindRefClick, "smi"));
-    EXPECT_EQ(1, search.Tag);
+    EXPECT_EQ(MatchSearchKind::References, search.Tag);
     EXPECT_TRUE(search.NextEnabled);
     EXPECT_EQ(1, selectedRow());
     EXPECT_EQ(1, grid.TopRow());
     EXPECT_EQ(Messages{}, run(pmFindNextClick));
     EXPECT_EQ(6, selectedRow());
     EXPECT_EQ(Messages{"No more matches"}, run(pmFindNextClick));
-    EXPECT_EQ(0, search.Tag);
+    EXPECT_EQ(MatchSearchKind::None, search.Tag);
     EXPECT_FALSE(search.NextEnabled);
     // Run out: Next does nothing until a new Find.
     EXPECT_EQ(Messages{}, run(pmFindNextClick));
@@ -70,7 +70,7 @@ TEST_F(MatchSearchTest, FindReferenceVisitsHeaderRowsOnly)
 TEST_F(MatchSearchTest, FindMatchVisitsMatchAndNoMatchRows)
 {
     EXPECT_EQ(Messages{}, run(pMFindCmpClick, "JONES"));
-    EXPECT_EQ(2, search.Tag);
+    EXPECT_EQ(MatchSearchKind::Matches, search.Tag);
     EXPECT_EQ(2, selectedRow()); // row 4 is Jones's header, skipped
     EXPECT_EQ(Messages{}, run(pmFindNextClick));
     EXPECT_EQ(7, selectedRow());
@@ -100,7 +100,7 @@ TEST_F(MatchSearchTest, FailedSearches)
         SCOPED_TRACE(c.label);
         search = {};
         EXPECT_EQ(Messages{c.message}, run(c.command, c.text));
-        EXPECT_EQ(0, search.Tag);
+        EXPECT_EQ(MatchSearchKind::None, search.Tag);
         EXPECT_FALSE(search.NextEnabled);
         EXPECT_EQ(Messages{}, run(pmFindNextClick));
     }
@@ -109,12 +109,12 @@ TEST_F(MatchSearchTest, FailedSearches)
 TEST_F(MatchSearchTest, CancelAndANewFindReplaceTheSearch)
 {
     run(pMFindCmpClick, "jones");
-    EXPECT_EQ(2, search.Tag);
+    EXPECT_EQ(MatchSearchKind::Matches, search.Tag);
     EXPECT_EQ(Messages{}, run(pMFindRefClick)); // cancelled prompt: nothing shown
     EXPECT_EQ("", search.MatchFindText);
-    EXPECT_EQ(2, search.Tag);
+    EXPECT_EQ(MatchSearchKind::Matches, search.Tag);
     EXPECT_EQ(Messages{}, run(pMFindRefClick, "jones"));
-    EXPECT_EQ(1, search.Tag);
+    EXPECT_EQ(MatchSearchKind::References, search.Tag);
     EXPECT_EQ(4, selectedRow());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <random>
 
 #include "AnalysisFixture.h"
@@ -53,6 +54,26 @@ std::vector<SegmentRow> randomTable(std::mt19937& rng, int rows)
                          QString::number(cm(rng) / 10.0)});
     }
     return table;
+}
+
+// The rule itself at its edges; it must not depend on which segment comes first.
+TEST(OverlapRule, LaterStartBeforeEarlierEndAndAboveZero)
+{
+    struct Case {
+        int aStart, aEnd, bStart, bEnd;
+        bool want;
+    };
+    const Case cases[] = {
+        {100, 200, 150, 300, true},  {100, 200, 200, 300, false}, {100, 200, 120, 180, true},
+        {100, 200, 100, 200, true},  {0, 200, 0, 100, false},     {-50, 200, 1, 100, true},
+        {-50, 200, -10, 100, false}, {100, 100, 50, 150, false},  {150, 100, 50, 200, false},
+        {1, INT_MAX, INT_MAX - 1, INT_MAX, true}, {INT_MIN, 0, INT_MIN, INT_MAX, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.aStart << '-' << c.aEnd << " with " << c.bStart << '-' << c.bEnd);
+        EXPECT_EQ(overlaps(c.aStart, c.aEnd, c.bStart, c.bEnd), c.want);
+        EXPECT_EQ(overlaps(c.bStart, c.bEnd, c.aStart, c.aEnd), c.want);
+    }
 }
 
 TEST_F(OverlapTest, MarkOverlapsAgreesWithThePairwiseRule)

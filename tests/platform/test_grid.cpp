@@ -151,6 +151,21 @@ TEST(Grid, SortAutomaticNumericWhenNumbersElseText)
     EXPECT_EQ(column(g, 0).mid(4), QStringList({"A", "b"}));
 }
 
+// The automatic format reads numbers as the locale writes them: groups in the whole part,
+// an exponent, the locale's minus; a group separator before any digit makes text.
+TEST(Grid, SortAutomaticReadsTheLocalesNumberForms)
+{
+    Grid g = gridOf({{"1e3"}, {",5"}, {"999"}, {"1,000.5"}, {"-2"}, {"2.5E-1"}});
+    g.NumberLocale = QLocale(QLocale::English, QLocale::UnitedStates);
+    g.SortData(0, SortDirection::Ascending);
+    EXPECT_EQ(column(g, 0), QStringList({"-2", "2.5E-1", "999", "1e3", "1,000.5", ",5"}));
+
+    Grid sv = gridOf({{"2"}, {"\u22123"}, {"1\u00A0000,5"}});
+    sv.NumberLocale = QLocale(QLocale::Swedish, QLocale::Sweden);
+    sv.SortData(0, SortDirection::Ascending);
+    EXPECT_EQ(column(sv, 0), QStringList({"\u22123", "2", "1\u00A0000,5"}));
+}
+
 TEST(Grid, SortBlanksLastWhenIgnoringBlanks)
 {
     Grid g = gridOf({{"3"}, {""}, {"1"}, {""}, {"2"}});

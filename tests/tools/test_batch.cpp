@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 
 #include "BatchTestSupport.h"
+#include "GoldenText.h"
 
 using namespace velt::batch;
+using velt::test::sameText;
 
 namespace {
 
@@ -85,10 +87,24 @@ TEST(Batch, OutputsMatchExpectedFiles)
             f.write(written);
             continue;
         }
-        EXPECT_EQ(written, readAll(expectedPath));
+        EXPECT_TRUE(sameText(written, readAll(expectedPath))) << expectedPath.toStdString();
         EXPECT_TRUE(written.startsWith("\xEF\xBB\xBF"));
         EXPECT_TRUE(written.endsWith("\r\n"));
     }
+}
+
+// A failed comparison names the first differing line, escaped, not two byte arrays.
+TEST(Batch, GoldenComparisonNamesTheFirstDifferingLine)
+{
+    const QByteArray expected = "\xEF\xBB\xBFName,cM\r\nAnn,7.5\r\nBob,8.0\r\n";
+    EXPECT_TRUE(sameText(expected, expected));
+    const std::string changed = sameText("\xEF\xBB\xBFName,cM\r\nAnn,7.5\nBob,8.0\r\n", expected).message();
+    EXPECT_NE(changed.find("line 2 (3 lines written, 3 expected)"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("written:  \"Ann,7.5\\n\""), std::string::npos) << changed;
+    EXPECT_NE(changed.find("expected: \"Ann,7.5\\r\\n\""), std::string::npos) << changed;
+    const std::string shorter = sameText("\xEF\xBB\xBFName,cM\r\n", expected).message();
+    EXPECT_NE(shorter.find("line 2 (1 lines written, 3 expected)"), std::string::npos) << shorter;
+    EXPECT_NE(shorter.find("written text ends"), std::string::npos) << shorter;
 }
 
 // A processed table without rows still gives a well-formed output: the byte-order mark
@@ -173,7 +189,7 @@ TEST(Batch, ExecutableReadsLocaleFromEnvironment)
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_EQ(p.readAllStandardOutput(), readAll(batchData(QStringLiteral("expected/table-decimal-comma.csv"))));
+    EXPECT_TRUE(sameText(p.readAllStandardOutput(), readAll(batchData(QStringLiteral("expected/table-decimal-comma.csv")))));
     EXPECT_EQ(p.readAllStandardError(), QByteArray("3 records\n"));
 
     p.start(QStringLiteral(VELT_BATCH_EXE), {});

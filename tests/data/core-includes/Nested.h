@@ -1,0 +1,3 @@
+// Reached only through Spellings.cpp: the check follows project headers.
+#pragma once
+#include <QImage>
