@@ -5,8 +5,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "app/CommandLineOpen.h"
 #include "platform/ScriptedDialogs.h"
 #include "shell/About.h"
 #include "shell/Main.h"
@@ -86,4 +88,28 @@ TEST(AboutBox, ProgramIconHasEverySize)
     const QIcon icon = programIcon();
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+}
+
+TEST(DesktopStart, OpensTheFileNamedOnTheCommandLineThenAsksAsUsual)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scan.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Name,Match Name,Chromosome,Start Location,End Location,Centimorgans,Matching SNPs\r\n"
+            "Tess,Ann,1,100,200,10,500\r\nTess,Bob,1,150,300,12,400\r\nTess,Cy,2,100,200,8,900\r\n");
+    f.close();
+
+    TMainForm form(false);
+    ScriptedDialogs real;
+    CommandLineOpen dialogs(real, path);
+    form.setDialogs(&dialogs);
+    form.MMFileOpenClick();
+    EXPECT_TRUE(form.state().DataLoaded);
+    EXPECT_EQ(form.state().DataFilePath, path);
+    EXPECT_TRUE(real.asked.empty()) << "the named file needs no dialog";
+
+    form.MMFileOpenClick(); // a later Open asks the user again
+    ASSERT_EQ(real.asked.size(), 1u);
+    EXPECT_EQ(real.asked[0].kind, ScriptedDialogs::Asked::Open);
 }
