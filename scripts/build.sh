@@ -5,6 +5,7 @@
 #   scripts/build.sh sanitize   the unit tests under AddressSanitizer and UBSan
 #   scripts/build.sh fuzz [SECONDS]  build the libFuzzer targets with clang and run each
 #   scripts/build.sh bench      build the benchmarks in release mode and run them
+#   scripts/build.sh package    build in release mode and make the Debian package (build-release/velt_*.deb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -66,8 +67,13 @@ bench)
     configure_build build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
     for b in build-bench/bench/bench_*; do "$b"; done
     ;;
+package)
+    install_packages "${PACKAGES[@]}" dpkg-dev
+    configure_build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    (cd build-release && cpack -G DEB)
+    ;;
 *)
-    echo "usage: $0 run|test|sanitize|fuzz [SECONDS]|bench" >&2
+    echo "usage: $0 run|test|sanitize|fuzz [SECONDS]|bench|package" >&2
     exit 1
     ;;
 esac

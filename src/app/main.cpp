@@ -1,7 +1,10 @@
 // VELT: opens DNA segment files and shows who shares which piece of DNA.
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
+#include "CommandLineOpen.h"
 #include "analysis/Matches.h"
 #include "browsers/Browser.h"
 #include "browsers/Detail.h"
@@ -12,15 +15,25 @@
 
 int main(int argc, char** argv)
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    // Existing files are files to open; a path like "Hanover.csv" must not pass for the switch.
+    QStringList switches;
+    QString fileToOpen;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (fileToOpen.isEmpty() && QFileInfo(a).isFile())
+            fileToOpen = QFileInfo(a).absoluteFilePath();
+        else
+            switches << a;
+    }
     // Read before any window exists.
-    const bool thresholdOverride = velt::parseThresholdOverride(arguments);
+    const bool thresholdOverride = velt::parseThresholdOverride(switches);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELT"));
     QApplication::setOrganizationName(QStringLiteral("Tolvane"));
+    // Every window, the secondary ones included, carries the program's icon.
+    QApplication::setWindowIcon(velt::programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("velt"));
 
     velt::TMainForm MainForm(thresholdOverride);
     auto* MatchForm = new velt::TMatchForm(&MainForm, MainForm.state(), MainForm);
@@ -30,5 +43,13 @@ int main(int argc, char** argv)
     auto* ColorForm = new velt::TColorForm(&MainForm);
     MainForm.attachWindows(MatchForm, AboutBox, BrowserForm, DetailForm, ColorForm);
     MainForm.show();
+    if (!fileToOpen.isEmpty()) {
+        QTimer::singleShot(0, &MainForm, [&MainForm, fileToOpen] {
+            velt::CommandLineOpen dialogs(MainForm.dialogs(), fileToOpen);
+            MainForm.setDialogs(&dialogs);
+            MainForm.MMFileOpenClick();
+            MainForm.setDialogs(nullptr);
+        });
+    }
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include "platform/QtDialogs.h"
 #include "shell/About.h"
 #include "shell/Commands.h"
+#include "shell/Help.h"
 
 namespace velt {
 
@@ -115,6 +117,7 @@ TMainForm::TMainForm(bool thresholdOverride, QWidget* parent)
     m_dialogs = m_realDialogs.get();
 
     buildMenus();
+    wireHelp();
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -226,6 +229,19 @@ void TMainForm::buildMenus()
         if (m_about)
             m_about->show();
     });
+}
+
+void TMainForm::wireHelp()
+{
+    // Window-wide, so F1 works whichever control has the focus; not consumed by the table.
+    MMHelpContents->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_Help)});
+    MMHelpContents->setShortcutContext(Qt::WindowShortcut);
+    connect(MMHelpContents, &QAction::triggered, this, &TMainForm::MMHelpContentsClick);
+}
+
+void TMainForm::MMHelpContentsClick()
+{
+    command([this] { velt::MMHelpContentsClick(QCoreApplication::applicationFilePath(), *this); });
 }
 
 void TMainForm::buildHeaderStrip(QWidget* strip)

@@ -93,6 +93,7 @@ public:
     void MMSettingsOutputClick(QAction* item);
     void tmsGridDblClick(int row);
     bool tmsGridKeyDown(QKeyEvent* event);
+    void MMHelpContentsClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +102,7 @@ protected:
 private:
     void buildMenus();
     void buildHeaderStrip(QWidget* strip);
+    void wireHelp();
     // Runs a command; an error ends it with its message and the window stays usable.
     template <typename F> void command(F&& f);
     void syncSettingsFromMenus();
