@@ -73,6 +73,7 @@ public:
     // Handlers.
     void FormCreate();
     void MMFileOpenClick();
+    void MMFileICWClick();
     void MMFileExitClick();
     void bDoItClick();
     void tbLuminanceChange();
