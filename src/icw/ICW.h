@@ -43,21 +43,38 @@ bool icwNameMatches(const QString& icwName, const QString& segmentName);
 // name (an Aho-Corasick automaton over UTF-16 code units).
 class ICWMatcher {
 public:
+    // One name per segment row.
     explicit ICWMatcher(const std::vector<QString>& segmentNames);
-    // The indices into segmentNames, in increasing order, that icwName takes.
+    // The distinct names, and for each segment row the index of its name among them.
+    ICWMatcher(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow);
+    // The rows, in increasing order, whose name icwName takes.
     void match(const QString& icwName, std::vector<int>& rows);
 
 private:
+    void build(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow);
     int child(int node, char16_t c) const;
+    int addChild(int node, char16_t c);
 
     struct Node {
+        int parent = -1;
         int fail = 0;
-        int pattern = -1; // the distinct name that ends here
+        int pattern = -1; // the distinct upper-cased name that ends here
         int dict = -1;    // the nearest node down the fail chain where a name ends
+        int depth = 0;
+        char16_t c = 0;
     };
     std::vector<Node> m_nodes;
-    QHash<quint64, int> m_edges; // (node << 16 | code unit) -> child
-    std::vector<std::vector<int>> m_patternRows;
+    // The trie's edges, (node << 16 | code unit) + 1 -> child, in one open-addressing table:
+    // hundreds of thousands of edges for a large file, so no per-node containers.
+    struct Edge {
+        quint64 key = 0; // 0: empty
+        int child = -1;
+    };
+    std::vector<Edge> m_edges;
+    std::size_t m_edgeMask = 0;
+    // Rows per pattern, in file order: m_rows[m_firstRow[p] .. m_firstRow[p + 1]).
+    std::vector<int> m_firstRow;
+    std::vector<int> m_rows;
     std::vector<int> m_seen; // per pattern: the last match() call that found it
     int m_call = 0;
 };
