@@ -279,7 +279,7 @@ TEST_F(IcwTest, DecimalPointFileUnderAGermanLocale)
     EXPECT_EQ(trimControls(state.tmsGrid.Cell(ColTotal, 1)), "22,25") << "John Smith's 12.5 + 9.75";
 }
 
-TEST_F(IcwTest, AccentedNamesDecodeAlikeInListAndFile)
+TEST_F(IcwTest, AccentedQuotedAndCommaNamesInListAndFile)
 {
     // Both files UTF-8 without byte-order mark, so both come through the ANSI code page.
     const QString seg = write("seg.csv", "Name,Match Name,Chromosome,Start Location,End Location,Centimorgans,"
@@ -287,10 +287,12 @@ TEST_F(IcwTest, AccentedNamesDecodeAlikeInListAndFile)
                                          "Tess,Zoë Müller,2,100,200,8,400\nTess,Bob Brown,3,100,900,20,900\n");
     loadSegments(seg);
     ASSERT_EQ(state.tmsGrid.Cell(ColName, 1), QString::fromUtf8("Zoë Müller"));
-    const QString list = write("list.csv", kOlderHeader + "\"  Zoë Müller \",Zoë,,Müller,d,r,s,30,10,\n");
+    const QString list = write("list.csv", kOlderHeader + "\"  Zoë Müller \",Zoë,,Müller,d,r,s,30,10,\n"
+                                                          "\"Bob Brown, \"\"the Elder\"\"\",Bob,,Brown,d,r,s,20,9,\n");
     ASSERT_TRUE(applyICWFile(state, host, list));
-    ASSERT_EQ(state.tmsGrid.RowCount(), 3);
+    ASSERT_EQ(state.tmsGrid.RowCount(), 4);
     EXPECT_EQ(state.tmsGrid.Cell(ColName, 1), QString::fromUtf8("Zoë Müller"));
+    EXPECT_EQ(state.tmsGrid.Cell(ColName, 3), "Bob Brown, \"the Elder\"") << "quotes and commas in a list name";
 }
 
 TEST_F(IcwTest, Utf16ListIsRead)
