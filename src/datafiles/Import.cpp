@@ -30,7 +30,73 @@ bool rowHasKeywords(const Grid& grid, std::initializer_list<const char*> keyword
     return true;
 }
 
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+// Whether sep stands between two digits somewhere in text.
+bool separatesDigits(const QString& text, const QString& sep)
+{
+    for (qsizetype at = text.indexOf(sep, 1); at > 0; at = text.indexOf(sep, at + 1)) {
+        const qsizetype after = at + sep.size();
+        if (after < text.size() && isDigit(text[at - 1]) && isDigit(text[after]))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QString rewriteDecimalSeparator(Grid& grid, int firstRow, const QLocale& locale)
+{
+    const QString own = locale.decimalPoint();
+    QStringList others;
+    for (const QString& sep : {QStringLiteral("."), QStringLiteral(",")})
+        if (sep != own)
+            others << sep;
+    QString taken;
+    for (int row = firstRow; row < grid.RowCount(); ++row) {
+        const QString& cell = grid.Cell(ColCM, row);
+        if (separatesDigits(cell, own))
+            return {}; // written in the locale's own form: nothing to guess
+        if (taken.isEmpty()) {
+            for (const QString& sep : others)
+                if (separatesDigits(cell, sep)) {
+                    taken = sep;
+                    break;
+                }
+        }
+    }
+    if (taken.isEmpty())
+        return {};
+    for (int row = firstRow; row < grid.RowCount(); ++row) {
+        const QString& cell = grid.Cell(ColCM, row);
+        if (!cell.contains(taken))
+            continue;
+        QString rewritten = cell;
+        rewritten.replace(taken, own);
+        if (readNumber(rewritten, locale))
+            grid.SetCell(ColCM, row, std::move(rewritten));
+    }
+    return taken;
+}
+
+SegmentLayout recogniseHeader(const Grid& grid)
+{
+    if (rowHasKeywords(grid, {"NAME", "MATCH", "CHROMO", "START", "END", "CENTI"}))
+        return SegmentLayout::FTDNA;
+    if (rowHasKeywords(grid, {"Comparison", "Chromo", "Start", "End", "Distance", "SNP"}))
+        return SegmentLayout::Comparison;
+    if (rowHasKeywords(grid, {"Profile", "Match", "Chromo", "Start", "End", "cM", "SNP"}))
+        return SegmentLayout::Profile;
+    if (rowHasKeywords(grid, {"Name", "Chromo", "start", "end", "#", "SNP"}))
+        return SegmentLayout::Name;
+    // FTDNA since 2023: no tester column, so the match name comes first.
+    if (rowHasKeywords(grid, {"MATCH", "CHROMO", "START", "END", "CENTI"}))
+        return SegmentLayout::FTDNA2023;
+    return SegmentLayout::None;
+}
 
 void setColorFileOpener(ColorFileOpener opener)
 {
@@ -45,13 +111,15 @@ QString openDialogFilter()
 
 SegmentLayout detectLayout(Grid& grid, const QLocale& locale, QString& caption)
 {
-    if (rowHasKeywords(grid, {"NAME", "MATCH", "CHROMO", "START", "END", "CENTI"})) {
+    const SegmentLayout layout = recogniseHeader(grid);
+    switch (layout) {
+    case SegmentLayout::FTDNA:
+    case SegmentLayout::Profile:
         caption = kResultsFor + grid.Cell(0, 2);
         grid.DeleteColumn(0);
         grid.DeleteRow(1);
-        return SegmentLayout::FTDNA;
-    }
-    if (rowHasKeywords(grid, {"Comparison", "Chromo", "Start", "End", "Distance", "SNP"})) {
+        break;
+    case SegmentLayout::Comparison: {
         const QString& first = grid.Cell(0, 2);
         const qsizetype p = first.indexOf(kVs);
         const QString tester = p >= 0 ? first.left(p) : first;
@@ -64,27 +132,40 @@ SegmentLayout detectLayout(Grid& grid, const QLocale& locale, QString& caption)
                 grid.SetCell(0, row, name.mid(at + kVs.size()));
         }
         grid.DeleteRow(1);
-        return SegmentLayout::Comparison;
+        break;
     }
-    if (rowHasKeywords(grid, {"Profile", "Match", "Chromo", "Start", "End", "cM", "SNP"})) {
-        caption = kResultsFor + grid.Cell(0, 2);
-        grid.DeleteColumn(0);
-        grid.DeleteRow(1);
-        return SegmentLayout::Profile;
-    }
-    if (rowHasKeywords(grid, {"Name", "Chromo", "start", "end", "#", "SNP"})) {
+    case SegmentLayout::Name:
         caption = kResultsFor + grid.Cell(0, 2);
         grid.DeleteRow(1);
-        return SegmentLayout::Name;
-    }
-    bool column0Empty = true;
-    for (int row = 1; row < grid.RowCount() && column0Empty; ++row)
-        column0Empty = grid.Cell(0, row).isEmpty();
-    if (column0Empty)
-        grid.DeleteColumn(0);
-    if (!IsSegmentRow(grid, 1, locale))
+        break;
+    case SegmentLayout::FTDNA2023:
+        caption = kResults; // the file no longer names the tester
         grid.DeleteRow(1);
-    return SegmentLayout::None;
+        break;
+    case SegmentLayout::None: {
+        bool column0Empty = true;
+        for (int row = 1; row < grid.RowCount() && column0Empty; ++row)
+            column0Empty = grid.Cell(0, row).isEmpty();
+        if (column0Empty)
+            grid.DeleteColumn(0);
+        // Before the header test, so that a first segment row written with a decimal point
+        // in a decimal-comma locale is not taken for a header and lost.
+        rewriteDecimalSeparator(grid, 1, locale);
+        if (!IsSegmentRow(grid, 1, locale))
+            grid.DeleteRow(1);
+        break;
+    }
+    }
+    return layout;
+}
+
+QString decodeNameAsUtf8(const QString& name)
+{
+    bool allMapped = false;
+    const QByteArray bytes = encodeWindows1252(name, &allMapped);
+    if (allMapped && isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    return name;
 }
 
 QString normaliseName(const QString& raw, bool decodeAsUtf8, bool readThroughAnsi)
@@ -95,14 +176,8 @@ QString normaliseName(const QString& raw, bool decodeAsUtf8, bool readThroughAns
     // Names that came through the ANSI code page may really be UTF-8: re-read those whose
     // bytes say so. Text read as Unicode, or bytes that are no UTF-8, are kept as read.
     if (decodeAsUtf8 && readThroughAnsi) {
-        bool allMapped = false;
-        const QByteArray bytes = encodeWindows1252(name, &allMapped);
-        if (allMapped && isValidUtf8(bytes)) {
-            QString decoded = QString::fromUtf8(bytes);
-            if (decoded.isEmpty())
-                return QStringLiteral("--");
-            return decoded;
-        }
+        QString decoded = decodeNameAsUtf8(name);
+        return decoded.isEmpty() ? QStringLiteral("--") : decoded;
     }
     return name;
 }
@@ -135,8 +210,9 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
     GridUpdate update(grid);
     QString caption = s.MainForm.Caption;
     const SegmentLayout layout = detectLayout(grid, s.LocaleFormat, caption);
-    s.FTDNALayout = layout == SegmentLayout::FTDNA;
+    s.FTDNALayout = layout == SegmentLayout::FTDNA || layout == SegmentLayout::FTDNA2023;
     s.MainForm.Caption = caption;
+    rewriteDecimalSeparator(grid, 1, s.LocaleFormat);
 
     if (!HasSegmentRows(grid, s.LocaleFormat)) {
         update.end();

@@ -13,7 +13,8 @@ namespace velt {
 struct SharedState;
 class Host;
 
-enum class SegmentLayout { None, FTDNA, Comparison, Profile, Name };
+// FTDNA2023: FTDNA's export without the tester's column (match name first).
+enum class SegmentLayout { None, FTDNA, Comparison, Profile, Name, FTDNA2023 };
 
 // The filter and title of the open dialog for data files.
 QString openDialogFilter();
@@ -29,9 +30,23 @@ bool loadSegmentFile(SharedState& state, Host& host, const QString& path);
 // normalisation, status, companion colour file. Loading calls it; so does the fuzz target.
 bool finishSegmentLoad(SharedState& state, Host& host, const QString& path);
 
+// Which layout the header in row 1 has, without changing the grid.
+SegmentLayout recogniseHeader(const Grid& grid);
+
 // Recognises the header in row 1, deletes the tester's column and the header line as the
 // layout asks, and returns the main window's caption for it.
 SegmentLayout detectLayout(Grid& grid, const QLocale& locale, QString& caption);
+
+// Testing services write cM with a point whatever the user's locale. When no cM cell (column
+// 4, rows firstRow on) holds the locale's decimal separator between digits and some cell
+// holds the other one (point or comma), the file is taken as written with that one: every
+// cM cell that reads as a number with it is rewritten into the locale's form. Returns the
+// separator the file was taken as written with, or "" when nothing was rewritten.
+QString rewriteDecimalSeparator(Grid& grid, int firstRow, const QLocale& locale);
+
+// A name that came through the ANSI code page re-read as UTF-8 when its bytes are valid
+// UTF-8 (and not one replacement character is needed); otherwise unchanged.
+QString decodeNameAsUtf8(const QString& name);
 
 // The name of a row as it should stand after loading: trimmed, "--" for empty, re-read as
 // UTF-8 when the file came through the ANSI code page and its bytes form valid UTF-8.

@@ -28,6 +28,7 @@
 #include "colours/Colors.h"
 #include "colours/Painting.h"
 #include "datafiles/Import.h"
+#include "icw/ICW.h"
 #include "platform/Error.h"
 #include "platform/GridView.h"
 #include "platform/QtDialogs.h"
@@ -216,6 +217,7 @@ void TMainForm::buildMenus()
     MMHelpAbout = item(help, "MMHelpAbout", QStringLiteral("&About"));
 
     connect(MMFileOpen, &QAction::triggered, this, &TMainForm::MMFileOpenClick);
+    connect(MMFileICW, &QAction::triggered, this, &TMainForm::MMFileICWClick);
     connect(MMFileExit, &QAction::triggered, this, &TMainForm::MMFileExitClick);
     connect(MMSettingsDeleteRows, &QAction::triggered, this, &TMainForm::MMSettingsDeleteRowsClick);
     for (QAction* a : {MMSettingsOutputSingle, MMSettingsOutputByChromo, MMSettingsOutputByName,
@@ -462,6 +464,13 @@ void TMainForm::focusTable()
 void TMainForm::MMFileOpenClick()
 {
     command([this] { velt::MMFileOpenClick(m_state, *this); });
+    focusTable();
+}
+
+void TMainForm::MMFileICWClick()
+{
+    syncSettingsFromMenus();
+    command([this] { velt::MMFileICWClick(m_state, *this); });
     focusTable();
 }
 

@@ -77,6 +77,7 @@ public:
     // Handlers.
     void FormCreate();
     void MMFileOpenClick();
+    void MMFileICWClick();
     void MMFileExitClick();
     void bDoItClick();
     void tbLuminanceChange();

@@ -77,6 +77,14 @@ TEST_F(ImportTest, RecognisesEachHeaderLayout)
         {"no header, first line a segment",
          "Ann,1,100,200,10.5,500\nBob,2,100,200,8,400\nCy,3,100,900,20,900\n",
          "Autosomal comparison results", {"Ann", "Bob", "Cy"}, false},
+        {"FTDNA 2023, no tester column",
+         "\xEF\xBB\xBFMatch Name,Chromosome,Start Location,End Location,Centimorgans,Matching SNPs\n"
+         "Ann , 1,100,200,10.5,500\nBob, 2,100,200,8,400\nCy, X,100,900,20,900\n",
+         "Autosomal comparison results", {"Ann", "Bob", "Cy"}, true},
+        {"FTDNA 2023 in upper case",
+         "MATCH NAME,CHROMOSOME,START LOCATION,END LOCATION,CENTIMORGANS,MATCHING SNPS\n"
+         "\"Ann\",\" 1\",100,200,10.5,500\n\"Bob\",\" 2\",100,200,8,400\n\"Cy\",\" X\",100,900,20,900\n",
+         "Autosomal comparison results", {"Ann", "Bob", "Cy"}, true},
         {"unknown header is dropped",
          "Who,Where,From,To,Size,Count\nAnn,1,100,200,10.5,500\nBob,2,100,200,8,400\nCy,3,100,900,20,900\n",
          "Autosomal comparison results", {"Ann", "Bob", "Cy"}, false},
@@ -87,6 +95,7 @@ TEST_F(ImportTest, RecognisesEachHeaderLayout)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         SetUp();
+        state.MainForm.MMFileICWEnabled = false;
         EXPECT_TRUE(load(c.file));
         EXPECT_TRUE(state.DataLoaded);
         EXPECT_EQ(state.MainForm.Caption, c.caption);
@@ -95,7 +104,9 @@ TEST_F(ImportTest, RecognisesEachHeaderLayout)
         EXPECT_EQ(state.tmsGrid.Cell(ColChr, 1), "1");
         EXPECT_EQ(state.tmsGrid.Cell(ColCM, 1), "10.5");
         EXPECT_EQ(state.tmsGrid.Cell(ColTotal, 0), "Total");
+        EXPECT_EQ(state.tmsGrid.Cell(ColSNPs, 1), "500");
         EXPECT_EQ(state.MainForm.lblStatus, "3 records");
+        EXPECT_EQ(state.MainForm.MMFileICWEnabled, c.ftdna);
     }
 }
 
@@ -126,7 +137,9 @@ TEST_F(ImportTest, ValidityCheck)
     const Case cases[] = {
         {"two data rows", "A,1,1,2,5,1\nB,1,1,2,5,1\n", false},
         {"X in the second and third rows", "A,1,1,2,5,1\nB,X,1,2,5,1\nC,x,1,2,5,1\n", true},
-        {"decimal comma in an English locale", "A;1;1;2;5,5;1\nB;1;1;2;5,5;1\nC;1;1;2;5,5;1\n", false},
+        {"decimal comma in an English locale", "A;1;1;2;5,5;1\nB;1;1;2;5,5;1\nC;1;1;2;5,5;1\n", true},
+        {"both separators: the locale's wins, the comma cells stay unread",
+         "A;1;1;2;5.5;1\nB;1;1;2;5,5;1\nC;1;1;2;5,5;1\n", false},
         {"text positions", "A,1,1,2,5,1\nB,1,a,2,5,1\nC,1,1,2,5,1\n", false},
     };
     for (const Case& c : cases) {
@@ -140,6 +153,41 @@ TEST_F(ImportTest, ValidityCheck)
             EXPECT_EQ(host.scripted.messages()[0], "Invalid data file");
             EXPECT_GT(state.tmsGrid.RowCount(), 1) << "the table keeps the rows read";
         }
+    }
+}
+
+// Every service writes cM with a point; a decimal-comma locale must still read the files,
+// and read 10.9 as ten point nine, not as 109 with a thousands separator.
+TEST_F(ImportTest, CMWrittenWithTheOtherSeparatorIsRewrittenIntoTheLocalesForm)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    struct Case {
+        const char* label;
+        QByteArray file;
+        bool valid;
+        QStringList cM;
+    };
+    const QByteArray ftdna = "Name,Match Name,Chromosome,Start Location,End Location,Centimorgans,Matching SNPs\n";
+    const Case cases[] = {
+        {"FTDNA file with points", ftdna + "T,Ann, 1,1,2,10.5,1\nT,Bob, 1,1,2,7.50,1\nT,Cy, X,1,2,12.0646925,1\n",
+         true, {"10,5", "7,50", "12,0646925"}},
+        {"whole numbers first, a point further down",
+         ftdna + "T,Ann, 1,1,2,10.9,1\nT,Bob, 1,1,2,8,1\nT,Cy, 1,1,2,9,1\n", true, {"10,9", "8", "9"}},
+        {"a cell with the locale's comma stops the guess",
+         ftdna + "T,Ann, 1,1,2,\"10,5\",1\nT,Bob, 1,1,2,7.5,1\nT,Cy, 1,1,2,9,1\n", false, {"10,5", "7.5", "9"}},
+        {"text in the column is left alone", ftdna + "T,Ann, 1,1,2,n.a,1\nT,Bob, 1,1,2,7.5,1\nT,Cy, 1,1,2,9.25,1\nT,Di, 1,1,2,1.2.3,1\n",
+         true, {"n.a", "7,5", "9,25", "1.2.3"}},
+        {"no header: the first row is a segment row once rewritten",
+         "Ann,1,1,2,10.5,1\nBob,1,1,2,7.5,1\nCy,1,1,2,9.25,1\n", true, {"10,5", "7,5", "9,25"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        initialiseState(state, german);
+        EXPECT_EQ(load(c.file), c.valid);
+        QStringList cM;
+        for (int r = 1; r < state.tmsGrid.RowCount(); ++r)
+            cM << state.tmsGrid.Cell(ColCM, r);
+        EXPECT_EQ(cM, c.cM);
     }
 }
 

@@ -62,6 +62,17 @@ TEST(Batch, OutputsMatchExpectedFiles)
         {"colors", {"--output", "colors", "--header", "@small.csv"}, "5 records\n"},
         {"colors-file", {"--output", "colors", "--colors", "@colours.cds", "@small.csv"}, "5 records\n"},
         {"colors-companion", {"--output", "colors", "@companion.csv"}, "5 records\n"},
+        {"table-german-from-points", {"--header", "@small.csv"}, "5 records\n", QLocale::German},
+        {"icw-table", {"--icw", "@../icw/icw-older.csv", "--header", "@../icw/segments-older.csv"}, "2 records\n"},
+        {"icw-parsed-keep",
+         {"--icw", "@../icw/icw-older.csv", "--parse-icw-names", "--keep-nonmatching", "--header",
+          "@../icw/segments-older.csv"},
+         "2 matches for 4 records\n"},
+        {"icw-2023-table-german",
+         {"--icw", "@../icw/icw-2023.csv", "--keep-nonmatching", "--header", "@../icw/segments-2023.csv"},
+         "0 matches for 3 records\n", QLocale::German},
+        {"icw-chromosome", {"--icw", "@../icw/icw-older.csv", "--output", "chromosome", "@../icw/segments-older.csv"},
+         "2 records\n4 rows\n"},
     };
     const bool regenerate = qEnvironmentVariableIntValue("VELT_REGENERATE") == 1;
     QTemporaryDir dir;
@@ -132,7 +143,18 @@ TEST(Batch, ErrorsExitWithStatusAndMessageAndWriteNothing)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("never.csv"));
+    const QString profile = dir.filePath(QStringLiteral("profile.csv"));
+    {
+        QFile f(profile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Profile Name,Match Name,Chromosome,Start,End,cM,SNPs\nT,Ann,1,1,2,5,1\nT,Bob,1,1,2,5,1\nT,Cy,1,1,2,5,1\n");
+    }
     const ErrorCase cases[] = {
+        {{"--parse-icw-names", "@small.csv"}, ExitUsage, "--parse-icw-names goes with --icw"},
+        {{"--icw", "@../icw/segments-older.csv", "@../icw/segments-older.csv"}, ExitError, "Invalid ICW file"},
+        {{"--icw", "@../icw/icw-older.csv", profile}, ExitError, "not in an FTDNA layout"},
+        {{"--icw", "@missing.csv", "@small.csv"}, ExitError, "missing.csv: No such file or directory"},
+        {{"--icw", "@empty.csv", "@small.csv"}, ExitError, "File is empty"},
         {{}, ExitUsage, "no segment file given"},
         {{"--bogus", "@small.csv"}, ExitUsage, "unknown option '--bogus'"},
         {{"--output", "pie", "@small.csv"}, ExitUsage, "unknown output mode 'pie'"},
@@ -167,6 +189,25 @@ TEST(Batch, ErrorsExitWithStatusAndMessageAndWriteNothing)
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+// A list longer than the segment file: the question is answered Yes, and says so.
+TEST(Batch, IcwMismatchQuestionIsAnsweredYesOnStandardError)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString list = dir.filePath(QStringLiteral("long.csv"));
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Full Name,First Name,Middle Name,Last Name,Match Date,Relationship Range,Shared DNA,"
+                "Longest Block,Linked Relationship\n");
+        for (int i = 0; i < 8; ++i)
+            f.write("Mary Jones,Mary,,Jones,3/27/2023,r,120,30,\n");
+    }
+    const BatchResult r = runInProcess({"--icw", list, batchData("../icw/segments-older.csv")});
+    EXPECT_EQ(r.code, ExitOk) << r.err.toStdString();
+    EXPECT_EQ(r.err, QByteArray("Possible data file mismatch; proceed? Yes\n16 records\n"));
 }
 
 // Both sides of the row limit and of the threshold box's 5.0 limit.

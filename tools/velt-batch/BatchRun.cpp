@@ -10,6 +10,7 @@
 #include "analysis/Outputs.h"
 #include "colours/Painting.h"
 #include "datafiles/Import.h"
+#include "icw/ICW.h"
 #include "platform/Error.h"
 #include "platform/Grid.h"
 #include "platform/SafeSave.h"
@@ -33,6 +34,8 @@ struct Options {
     std::optional<int> row;
     bool header = false;
     std::optional<QString> output;
+    std::optional<QString> icw;
+    bool parseIcwNames = false;
     QString file;
     bool help = false;
 };
@@ -65,9 +68,11 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
                 o.over = true;
             } else if (a == QLatin1String("--header")) {
                 o.header = true;
+            } else if (a == QLatin1String("--parse-icw-names")) {
+                o.parseIcwNames = true;
             } else if (a == QLatin1String("--threshold") || a == QLatin1String("--colors")
                        || a == QLatin1String("--output") || a == QLatin1String("--row")
-                       || a == QLatin1String("-o")) {
+                       || a == QLatin1String("-o") || a == QLatin1String("--icw")) {
                 const std::optional<QString> v = value();
                 if (!v)
                     return a + QStringLiteral(" needs a value");
@@ -77,6 +82,8 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
                     o.colors = *v;
                 } else if (a == QLatin1String("-o")) {
                     o.output = *v;
+                } else if (a == QLatin1String("--icw")) {
+                    o.icw = *v;
                 } else if (a == QLatin1String("--row")) {
                     bool ok = false;
                     const int n = v->toInt(&ok);
@@ -117,17 +124,40 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
         return QStringLiteral("--row goes with --output segment");
     if (!o.row && o.mode == Mode::Segment)
         return QStringLiteral("--output segment needs the row to scan (--row N)");
+    if (o.parseIcwNames && !o.icw)
+        return QStringLiteral("--parse-icw-names goes with --icw");
     return std::nullopt;
 }
+
+// Questions are answered No, as the scripted dialogs do, except while yesToQuestions is
+// set: then Yes, noted on standard error so that the answer is not a silent one.
+class BatchDialogs : public ScriptedDialogs {
+public:
+    explicit BatchDialogs(Streams& streams) : m_streams(streams) {}
+    bool question(const QString& text, QuestionKind kind) override
+    {
+        if (!yesToQuestions)
+            return ScriptedDialogs::question(text, kind);
+        asked.push_back({Asked::Question, text, {}});
+        writeText(m_streams.err, text + QStringLiteral(" Yes\n"));
+        return true;
+    }
+    bool yesToQuestions = false;
+
+private:
+    Streams& m_streams;
+};
 
 // The Host of a run without windows: messages go to standard error and mark the run as
 // failed; the progress bar becomes a percentage on a terminal.
 class BatchHost : public HeadlessHost {
 public:
-    explicit BatchHost(Streams& streams) : m_streams(streams)
+    explicit BatchHost(Streams& streams) : m_streams(streams), m_dialogs(streams)
     {
-        scripted.onMessage = [this](const QString& text) { report(text); };
+        m_dialogs.onMessage = [this](const QString& text) { report(text); };
     }
+    Dialogs& dialogs() override { return m_dialogs; }
+    BatchDialogs& batchDialogs() { return m_dialogs; }
 
     void progressStart() override { m_lastPercent = -1; }
     void progressSet(int percent) override
@@ -154,6 +184,7 @@ public:
 
 private:
     Streams& m_streams;
+    BatchDialogs m_dialogs;
     int m_lastPercent = -1;
     bool m_failed = false;
 };
@@ -285,6 +316,32 @@ bool applyColours(SharedState& state, BatchHost& host, const QString& path)
     return !host.failed();
 }
 
+// "Apply ICW..." with the list named on the command line, its mismatch question answered
+// Yes. What the command line says afterwards holds: the output mode, and
+// --keep-nonmatching as unchecking "&Delete non-matching" after applying the list.
+bool applyIcw(SharedState& state, BatchHost& host, const Options& o, OutputMode mode)
+{
+    if (!state.FTDNALayout) {
+        host.report(o.file + QStringLiteral(": not in an FTDNA layout; --icw needs an FTDNA segment file"));
+        return false;
+    }
+    QFile probe(*o.icw);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        host.report(*o.icw + QStringLiteral(": ") + probe.errorString());
+        return false;
+    }
+    probe.close();
+    state.MainForm.Settings.ParseICW = o.parseIcwNames;
+    host.batchDialogs().yesToQuestions = true;
+    const bool applied = applyICWFile(state, host, *o.icw);
+    host.batchDialogs().yesToQuestions = false;
+    if (!applied || host.failed())
+        return false;
+    state.MainForm.Settings.DeleteRows = !o.keepNonMatching;
+    state.MainForm.Settings.Output = mode;
+    return true;
+}
+
 int run(const Options& o, const QLocale& locale, Streams& streams)
 {
     BatchHost host(streams);
@@ -320,6 +377,8 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     state.CustomColors = false;
     state.LastOpenedFile = o.file;
     if (!loadSegmentFile(state, host, o.file) || host.failed())
+        return ExitError;
+    if (o.icw && !applyIcw(state, host, o, mode))
         return ExitError;
     bDoItClick(state, host);
     if (host.failed() || !state.DataProcessed)
@@ -395,6 +454,8 @@ QString usageText()
         "  --output MODE        table (default), segment, chromosome, name or colors\n"
         "  --row N              with --output segment: the row (1-based) of the processed table\n"
         "  --header             write the header row first\n"
+        "  --icw FILE           apply this FTDNA in-common-with list after loading (\"Apply ICW...\")\n"
+        "  --parse-icw-names    with --icw: name the rows \"Last, First Middle\" from the list\n"
         "  -o FILE              write to FILE instead of standard output\n"
         "  -h, --help           show this text\n"
         "Exit status: 0 done, 1 usage error, 2 error (its message on standard error).\n");
