@@ -21,6 +21,7 @@
 #include "browsers/Detail.h"
 #include "colours/Colors.h"
 #include "colours/Painting.h"
+#include "datafiles/Export.h"
 #include "datafiles/Import.h"
 #include "platform/Error.h"
 #include "platform/GridView.h"
@@ -143,6 +144,8 @@ void TMainForm::buildMenus()
     MMHelpAbout = item(help, "MMHelpAbout", QStringLiteral("&About"));
 
     connect(MMFileOpen, &QAction::triggered, this, &TMainForm::MMFileOpenClick);
+    connect(MMFileSave, &QAction::triggered, this, &TMainForm::MMFileSaveClick);
+    connect(MMFileExport, &QAction::triggered, this, &TMainForm::MMFileExportClick);
     connect(MMFileExit, &QAction::triggered, this, &TMainForm::MMFileExitClick);
     connect(MMSettingsDeleteRows, &QAction::triggered, this, &TMainForm::MMSettingsDeleteRowsClick);
     for (QAction* a : {MMSettingsOutputSingle, MMSettingsOutputByChromo, MMSettingsOutputByName,
@@ -318,6 +321,18 @@ void TMainForm::focusTable()
 void TMainForm::MMFileOpenClick()
 {
     command([this] { velt::MMFileOpenClick(m_state, *this); });
+    focusTable();
+}
+
+void TMainForm::MMFileSaveClick()
+{
+    command([this] { velt::MMFileSaveClick(m_state, *this); });
+    focusTable();
+}
+
+void TMainForm::MMFileExportClick()
+{
+    command([this] { velt::MMFileExportClick(m_state, *this); });
     focusTable();
 }
 

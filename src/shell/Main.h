@@ -73,6 +73,8 @@ public:
     // Handlers.
     void FormCreate();
     void MMFileOpenClick();
+    void MMFileSaveClick();
+    void MMFileExportClick();
     void MMFileExitClick();
     void bDoItClick();
     void tbLuminanceChange();
