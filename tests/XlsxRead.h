@@ -105,6 +105,7 @@ inline XlsxSheet readXlsx(const QString& file)
     QString ref;
     XlsxCell cell;
     bool inCell = false;
+    bool numeric = false;
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
@@ -118,7 +119,7 @@ inline XlsxSheet readXlsx(const QString& file)
                 inCell = true;
                 ref = a.value(QLatin1String("r")).toString();
                 cell = XlsxCell();
-                cell.number = a.value(QLatin1String("t")).isEmpty() || a.value(QLatin1String("t")) == u"n";
+                numeric = a.value(QLatin1String("t")).isEmpty() || a.value(QLatin1String("t")) == u"n";
                 const int s = a.value(QLatin1String("s")).toInt();
                 if (s >= 0 && s < int(xfs.size())) {
                     const Xf& xf = xfs[std::size_t(s)];
@@ -133,6 +134,7 @@ inline XlsxSheet readXlsx(const QString& file)
                     }
                 }
             } else if (inCell && (n == u"v" || n == u"t")) {
+                cell.number = numeric && n == u"v"; // a blank cell has no value
                 cell.text += r.readElementText();
             }
         } else if (r.isEndElement() && r.name() == u"c") {
