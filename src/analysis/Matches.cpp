@@ -1,13 +1,21 @@
 #include "analysis/Matches.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "analysis/MatchFiles.h"
 #include "analysis/Outputs.h"
+#include "platform/Dialogs.h"
+#include "platform/Error.h"
 #include "platform/GridView.h"
 #include "state/Host.h"
 
@@ -61,11 +69,11 @@ TMatchForm::TMatchForm(QWidget* parent, SharedState& state, Host& host)
     sbFind->setObjectName(QStringLiteral("sbFind"));
     sbFind->setFixedSize(57, 29);
     sbCopy = new QPushButton(QStringLiteral("&Copy"), loHeader);
+    sbCopy->setObjectName(QStringLiteral("sbCopy"));
     sbPrint = new QPushButton(QStringLiteral("&Print"), loHeader);
-    for (QPushButton* b : {sbCopy, sbPrint}) {
-        b->setEnabled(false);
-        b->hide();
-    }
+    sbPrint->setObjectName(QStringLiteral("sbPrint"));
+    for (QPushButton* b : {sbCopy, sbPrint})
+        b->setFixedSize(57, 29);
     row->addWidget(lblMatches);
     row->addStretch(1);
     row->addWidget(sbCopy);
@@ -94,6 +102,16 @@ TMatchForm::TMatchForm(QWidget* parent, SharedState& state, Host& host)
     pMFindCmp->setObjectName(QStringLiteral("pMFindCmp"));
     pmFindNext = puMenu->addAction(QStringLiteral("&Next Match (F3)"));
     pmFindNext->setObjectName(QStringLiteral("pmFindNext"));
+    puMenu->addSeparator();
+    pMSaveList = puMenu->addAction(QStringLiteral("Save &List..."));
+    pMSaveList->setObjectName(QStringLiteral("pMSaveList"));
+    connect(pMSaveList, &QAction::triggered, this, &TMatchForm::pMSaveListClick);
+    connect(sbCopy, &QPushButton::clicked, this, &TMatchForm::sbCopyClick);
+    connect(sbPrint, &QPushButton::clicked, this, &TMatchForm::sbPrintClick);
+    askPrinter = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
     connect(pMFindRef, &QAction::triggered, this, &TMatchForm::pMFindRefClick);
     connect(pMFindCmp, &QAction::triggered, this, &TMatchForm::pMFindCmpClick);
     connect(pmFindNext, &QAction::triggered, this, &TMatchForm::pmFindNextClick);
@@ -207,7 +225,9 @@ bool TMatchForm::MatchGridKeyDown(QKeyEvent* event)
         g.SetTopRow(1);
         return true;
     case Qt::Key_C:
-        return true; // copying is not offered
+        if (ctrlOrAlt)
+            sbCopyClick();
+        return true;
     case Qt::Key_F:
         if (ctrlOrAlt)
             sbFindClick();
@@ -218,6 +238,93 @@ bool TMatchForm::MatchGridKeyDown(QKeyEvent* event)
     default:
         return false;
     }
+}
+
+void TMatchForm::sbCopyClick()
+{
+    QGuiApplication::clipboard()->setText(matchListText(m_state.MatchGrid));
+    MatchGrid->setFocus();
+}
+
+void TMatchForm::pMSaveListClick()
+{
+    try {
+        velt::pMSaveListClick(m_state, m_host);
+    } catch (const Error& e) {
+        m_host.dialogs().message(e.message());
+    }
+    MatchGrid->setFocus();
+}
+
+void TMatchForm::sbPrintClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    if (askPrinter && askPrinter(printer)) {
+        try {
+            printMatchList(m_state.MatchGrid, printer);
+        } catch (const Error& e) {
+            m_host.dialogs().message(e.message());
+        }
+    }
+    MatchGrid->setFocus();
+}
+
+int printMatchList(const Grid& g, QPrinter& printer)
+{
+    QPainter p;
+    if (!p.begin(&printer))
+        throw Error(QStringLiteral("The printer could not be started."));
+    const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
+    QFont plain(QStringLiteral("Segoe UI"));
+    plain.setPointSizeF(9);
+    QFont bold = plain;
+    bold.setBold(true);
+    const double rowHeight = QFontMetricsF(plain, &printer).height() * 1.5;
+    const int columns = g.ColumnCount();
+    double gridWidth = 0;
+    for (int c = 0; c < columns; ++c)
+        gridWidth += g.ColWidth(c);
+    const double scale = gridWidth > 0 ? page.width() / gridWidth : 1;
+    const double pad = rowHeight / 4;
+    const int rowsPerPage = std::max(1, int(page.height() / rowHeight) - 1);
+
+    auto drawRow = [&](int row, double y) {
+        double x = 0;
+        for (int c = 0; c < columns; ++c) {
+            const QRectF cell(x, y, g.ColWidth(c) * scale, rowHeight);
+            x += cell.width();
+            Argb fill = row == 0 ? 0xFFC0C0C0 : g.Color(c, row);
+            if (fill) {
+                p.fillRect(cell, QColor::fromRgba(fill));
+            }
+            const int grey = qGray(QRgb(fill));
+            p.setPen(fill && grey < 128 ? Qt::white : Qt::black);
+            p.setFont(row == 0 || (g.FontStyles(c, row) & StyleBold) ? bold : plain);
+            const Qt::Alignment align = row == 0 ? Qt::AlignCenter
+                                        : c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                        : c == 1 ? Qt::AlignCenter
+                                                 : Qt::AlignRight | Qt::AlignVCenter;
+            const QRectF inner = cell.adjusted(pad, 0, -pad, 0);
+            const QString text = p.fontMetrics().elidedText(g.Cell(c, row).trimmed(), Qt::ElideRight,
+                                                            int(inner.width()));
+            p.drawText(inner, align, text);
+        }
+        p.setPen(Qt::lightGray);
+        p.drawLine(QPointF(0, y + rowHeight), QPointF(x, y + rowHeight));
+    };
+
+    int pages = 0;
+    for (int first = 1; first < g.RowCount() || pages == 0; first += rowsPerPage) {
+        if (pages > 0 && !printer.newPage())
+            throw Error(QStringLiteral("The printer could not start a new page."));
+        ++pages;
+        drawRow(0, 0); // the header on every page
+        for (int i = 0; i < rowsPerPage && first + i < g.RowCount(); ++i)
+            drawRow(first + i, (i + 1) * rowHeight);
+    }
+    p.end();
+    return pages;
 }
 
 void TMatchForm::keyPressEvent(QKeyEvent* event)

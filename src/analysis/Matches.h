@@ -4,12 +4,15 @@
 // lets the user search it; it changes no data. It shows itself when the state announces a
 // new list and closes when the outputs are cleared.
 
+#include <functional>
+
 #include <QWidget>
 
 #include "analysis/MatchSearch.h"
 #include "state/SharedState.h"
 
 class QAction;
+class QPrinter;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -34,7 +37,9 @@ public:
     QPushButton *sbFind, *sbCopy, *sbPrint;
     GridView* MatchGrid;
     QMenu* puMenu;
-    QAction *pMFindRef, *pMFindCmp, *pmFindNext;
+    QAction *pMFindRef, *pMFindCmp, *pmFindNext, *pMSaveList;
+    // Asks for the printer to print on; Qt's print dialog unless a test replaces it.
+    std::function<bool(QPrinter&)> askPrinter;
 
     void FormCreate();
     void FormShow();
@@ -42,6 +47,9 @@ public:
     void pMFindCmpClick();
     void pmFindNextClick();
     void sbFindClick();
+    void sbCopyClick();
+    void sbPrintClick();
+    void pMSaveListClick();
     bool MatchGridKeyDown(QKeyEvent* event);
     QPoint popupPoint() const;
 
@@ -58,5 +66,9 @@ private:
     Host& m_host;
     MatchSearch m_search;
 };
+
+// Prints a match list: the header row on every page, reference rows bold in their fills.
+// Returns the number of pages.
+int printMatchList(const Grid& list, QPrinter& printer);
 
 } // namespace velt

@@ -117,8 +117,21 @@ std::optional<FileChoice> QtDialogs::runFileDialog(const FileDialogOptions& opti
         const qsizetype index = options.filterIndex - 1;
         dialog.selectNameFilter(filters.value(index >= 0 && index < filters.size() ? index : 0));
     }
-    if (!options.defaultSuffix.isEmpty())
+    if (!options.defaultSuffix.isEmpty()) {
         dialog.setDefaultSuffix(options.defaultSuffix);
+        if (save) {
+            // A name typed without an extension gets the chosen filter's, so a spreadsheet
+            // is never saved under a ".csv" name.
+            const auto followFilter = [&dialog](const QString& nameFilter) {
+                static const QRegularExpression single(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+                const QRegularExpressionMatch m = single.match(nameFilter);
+                if (m.hasMatch())
+                    dialog.setDefaultSuffix(m.captured(1));
+            };
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+            followFilter(dialog.selectedNameFilter());
+        }
+    }
     if (!options.fileName.isEmpty())
         dialog.selectFile(options.fileName);
 

@@ -27,6 +27,7 @@
 #include "browsers/Detail.h"
 #include "colours/Colors.h"
 #include "colours/Painting.h"
+#include "datafiles/Export.h"
 #include "datafiles/Import.h"
 #include "icw/ICW.h"
 #include "platform/Error.h"
@@ -218,6 +219,8 @@ void TMainForm::buildMenus()
 
     connect(MMFileOpen, &QAction::triggered, this, &TMainForm::MMFileOpenClick);
     connect(MMFileICW, &QAction::triggered, this, &TMainForm::MMFileICWClick);
+    connect(MMFileSave, &QAction::triggered, this, &TMainForm::MMFileSaveClick);
+    connect(MMFileExport, &QAction::triggered, this, &TMainForm::MMFileExportClick);
     connect(MMFileExit, &QAction::triggered, this, &TMainForm::MMFileExitClick);
     connect(MMSettingsDeleteRows, &QAction::triggered, this, &TMainForm::MMSettingsDeleteRowsClick);
     for (QAction* a : {MMSettingsOutputSingle, MMSettingsOutputByChromo, MMSettingsOutputByName,
@@ -471,6 +474,18 @@ void TMainForm::MMFileICWClick()
 {
     syncSettingsFromMenus();
     command([this] { velt::MMFileICWClick(m_state, *this); });
+    focusTable();
+}
+
+void TMainForm::MMFileSaveClick()
+{
+    command([this] { velt::MMFileSaveClick(m_state, *this); });
+    focusTable();
+}
+
+void TMainForm::MMFileExportClick()
+{
+    command([this] { velt::MMFileExportClick(m_state, *this); });
     focusTable();
 }
 

@@ -78,6 +78,8 @@ public:
     void FormCreate();
     void MMFileOpenClick();
     void MMFileICWClick();
+    void MMFileSaveClick();
+    void MMFileExportClick();
     void MMFileExitClick();
     void bDoItClick();
     void tbLuminanceChange();

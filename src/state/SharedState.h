@@ -90,6 +90,7 @@ struct SharedState {
     QString LastOpenedFile;   // the file last chosen in the open dialog
     QString SaveDlgDirectory; // the save dialog's start folder
     QString SaveDlgFileName;
+    bool ExportOpenAfterwards = false; // set by the last Export's "Open in Excel?"
 
     // Finding.
     QString FindText;

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "analysis/MatchFiles.h"
 #include "analysis/Matches.h"
 #include "platform/GridView.h"
 #include "platform/ScriptedDialogs.h"
@@ -133,4 +139,63 @@ TEST(MatchWindow, PopupOpensAtTheSamePlaceWhereverTheMouseIs)
     w.match->move(w.match->pos() + QPoint(-100, 50));
     EXPECT_EQ(w.match->popupPoint(), w.match->frameGeometry().topLeft() + QPoint(40, 80))
         << "it follows the window, not the mouse";
+}
+
+TEST(MatchWindow, CopyPutsTheListOnTheClipboard)
+{
+    Windows w;
+    w.main.MMSettingsOutputByChromo->trigger();
+    w.main.bDoItClick();
+    ASSERT_TRUE(w.match->isVisible());
+    EXPECT_TRUE(w.match->sbCopy->isVisible() && w.match->sbCopy->isEnabled());
+    EXPECT_TRUE(w.match->sbPrint->isVisible() && w.match->sbPrint->isEnabled());
+    const Grid& g = w.main.state().MatchGrid;
+
+    struct Case {
+        const char* label;
+        Qt::KeyboardModifiers mods;
+        bool copies;
+    };
+    const Case cases[] = {{"Ctrl+C", Qt::ControlModifier, true},
+                          {"Alt+C", Qt::AltModifier, true},
+                          {"Ctrl+Shift+C", Qt::ControlModifier | Qt::ShiftModifier, false},
+                          {"C alone", Qt::NoModifier, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QGuiApplication::clipboard()->setText("before");
+        press(w.match->MatchGrid, Qt::Key_C, c.mods);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copies ? matchListText(g) : QString("before"));
+    }
+    QGuiApplication::clipboard()->clear();
+    w.match->sbCopy->click();
+    const QStringList lines = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), g.RowCount());
+    EXPECT_EQ(lines[0], "Name\tChr\tOL Start\tOL Length\t~cM");
+    EXPECT_EQ(lines[1].split('\t').size(), 5);
+}
+
+TEST(MatchWindow, PrintsHeaderOnEveryPage)
+{
+    Windows w;
+    w.main.MMSettingsOutputByChromo->trigger();
+    w.main.bDoItClick();
+    Grid& g = w.main.state().MatchGrid;
+    const int rows = g.RowCount();
+    for (int r = rows; r < 300; ++r) // a list longer than a page
+        for (int c = 0; c < 5; ++c)
+            g.SetCell(c, r, g.Cell(c, 1 + (r % (rows - 1))));
+    g.SetRowCount(300);
+    const QString pdf = w.dir.filePath("list.pdf");
+    w.match->askPrinter = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    QPrinter probe(QPrinter::HighResolution);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    probe.setOutputFileName(w.dir.filePath("probe.pdf"));
+    EXPECT_GT(printMatchList(g, probe), 1);
+    w.match->sbPrint->click();
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_TRUE(w.scripted.messages().empty());
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QComboBox>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -482,4 +483,40 @@ TEST(QtDialogs, SaveFileReportsChosenFilterAndAddsSuffix)
     EXPECT_EQ(seen, (QStringList{"CSV (*.csv)", "proposed"}));
     EXPECT_EQ(choice->filterIndex, 2);
     EXPECT_EQ(choice->path, dir.filePath("proposed.csv"));
+}
+
+TEST(QtDialogs, SaveSuffixFollowsTheChosenFilter)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QtDialogs dialogs;
+    FileDialogOptions o;
+    o.filter = ".csv files(*.csv)|*.csv|.xlsx files (*.xlsx)|*.xlsx";
+    o.defaultSuffix = "csv";
+    o.directory = dir.path();
+    o.fileName = "table";
+    struct Case {
+        int startFilter, pickFilter; // 1-based; 0 leaves the filter alone
+        const char* file;
+    };
+    const Case cases[] = {{1, 0, "table.csv"}, {2, 0, "table.xlsx"}, {1, 2, "table.xlsx"}, {2, 1, "table.csv"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        o.filterIndex = c.startFilter;
+        whenModal([&c](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(d);
+            if (c.pickFilter) {
+                auto* combo = d->findChild<QComboBox*>("fileTypeCombo");
+                ASSERT_TRUE(combo);
+                combo->setCurrentIndex(c.pickFilter - 1);
+                Q_EMIT combo->activated(c.pickFilter - 1); // as a user's pick
+                Q_EMIT combo->textActivated(combo->currentText());
+            }
+            static_cast<QDialog*>(d)->accept();
+        });
+        const auto choice = dialogs.saveFile(o);
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->path, dir.filePath(c.file));
+    }
 }

@@ -235,3 +235,30 @@ TEST(MainWindow, AFailureInsideALongPassLeavesTheWindowUsable)
         EXPECT_TRUE(form.state().DataProcessed);
     }
 }
+
+TEST(MainWindow, SaveAndExportMenuItemsRunTheirCommands)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "scan.csv", kSample);
+    TMainForm form(false);
+    ScriptedDialogs scripted;
+    form.setDialogs(&scripted);
+    scripted.files.push_back(FileChoice{path, 1});
+    form.MMFileOpenClick();
+
+    form.MMFileSave->trigger();
+    form.MMFileExport->trigger();
+    EXPECT_EQ(scripted.messages(), (std::vector<QString>{"Nothing to save!", "Nothing to save!"}));
+
+    form.bDoItClick();
+    scripted.asked.clear();
+    scripted.files.push_back(FileChoice{dir.filePath("saved.csv"), 1});
+    form.MMFileSave->trigger();
+    EXPECT_TRUE(QFile::exists(dir.filePath("saved.csv")));
+    // A failure is the command's message; the window stays usable.
+    scripted.files.push_back(FileChoice{dir.filePath("no-such-folder/x.csv"), 1});
+    form.MMFileExport->trigger();
+    ASSERT_EQ(scripted.messages().size(), 1u);
+    EXPECT_TRUE(scripted.messages()[0].contains("x.csv")) << scripted.messages()[0].toStdString();
+    EXPECT_FALSE(form.busy());
+}

@@ -7,13 +7,16 @@
 #include <QFile>
 #include <QFileDevice>
 
+#include "analysis/MatchFiles.h"
 #include "analysis/Outputs.h"
 #include "colours/Painting.h"
+#include "datafiles/Export.h"
 #include "datafiles/Import.h"
 #include "icw/ICW.h"
 #include "platform/Error.h"
 #include "platform/Grid.h"
 #include "platform/SafeSave.h"
+#include "platform/XlsxWriter.h"
 #include "shell/Commands.h"
 #include "state/HeadlessHost.h"
 #include "state/SegmentTable.h"
@@ -36,6 +39,7 @@ struct Options {
     std::optional<QString> output;
     std::optional<QString> icw;
     bool parseIcwNames = false;
+    bool xlsx = false; // --format xlsx
     QString file;
     bool help = false;
 };
@@ -72,7 +76,8 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
                 o.parseIcwNames = true;
             } else if (a == QLatin1String("--threshold") || a == QLatin1String("--colors")
                        || a == QLatin1String("--output") || a == QLatin1String("--row")
-                       || a == QLatin1String("-o") || a == QLatin1String("--icw")) {
+                       || a == QLatin1String("-o") || a == QLatin1String("--icw")
+                       || a == QLatin1String("--format")) {
                 const std::optional<QString> v = value();
                 if (!v)
                     return a + QStringLiteral(" needs a value");
@@ -84,6 +89,10 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
                     o.output = *v;
                 } else if (a == QLatin1String("--icw")) {
                     o.icw = *v;
+                } else if (a == QLatin1String("--format")) {
+                    if (*v != QLatin1String("csv") && *v != QLatin1String("xlsx"))
+                        return QStringLiteral("unknown format '%1' (csv or xlsx)").arg(*v);
+                    o.xlsx = *v == QLatin1String("xlsx");
                 } else if (a == QLatin1String("--row")) {
                     bool ok = false;
                     const int n = v->toInt(&ok);
@@ -126,6 +135,8 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
         return QStringLiteral("--output segment needs the row to scan (--row N)");
     if (o.parseIcwNames && !o.icw)
         return QStringLiteral("--parse-icw-names goes with --icw");
+    if (o.xlsx && !o.output)
+        return QStringLiteral("--format xlsx needs a file to write (-o FILE)");
     return std::nullopt;
 }
 
@@ -193,19 +204,38 @@ constexpr int kRowsPerChunk = 1000;
 
 // Where the CSV goes: a file saved safely (a temporary file that replaces the target only
 // once complete), or standard output. The first failure is kept and ends the writing.
+// With columns given (--format xlsx), the rows go to a spreadsheet at path instead, through
+// the spreadsheet writer, which is saved just as safely.
 class CsvSink {
 public:
-    CsvSink(const std::optional<QString>& path, QIODevice& out) : m_out(out)
+    CsvSink(const std::optional<QString>& path, QIODevice& out, std::optional<std::vector<XlsxColumn>> columns = {},
+            const QLocale& locale = QLocale::c())
+        : m_out(out)
     {
         if (path) {
             try {
-                m_file.emplace(*path);
+                if (columns)
+                    m_sheet.emplace(*path, std::move(*columns), locale);
+                else
+                    m_file.emplace(*path);
             } catch (const Error& e) {
                 m_failure = e.message();
             }
         }
     }
     bool ok() const { return !m_failure; }
+    bool isSheet() const { return m_sheet.has_value(); }
+    void sheetHeader(const Grid& grid)
+    {
+        guard([&] {
+            m_sheet->setColumnWidths(grid);
+            m_sheet->writeHeader(grid);
+        });
+    }
+    void sheetRows(const Grid& grid, int first, int last)
+    {
+        guard([&] { m_sheet->writeRows(grid, first, last); });
+    }
     void write(QByteArrayView bytes)
     {
         if (!ok() || bytes.isEmpty())
@@ -224,11 +254,16 @@ public:
     void abandon()
     {
         m_file.reset();
+        m_sheet.reset();
         m_failure = QString();
     }
     // Returns the reason of a failure, or nothing.
     std::optional<QString> finish()
     {
+        if (m_sheet && !m_failure) {
+            guard([&] { m_sheet->commit(); });
+            return m_failure;
+        }
         if (m_failure || !m_file) {
             if (!m_failure) {
                 if (auto* file = qobject_cast<QFileDevice*>(&m_out); file && !file->flush())
@@ -245,14 +280,30 @@ public:
     }
 
 private:
+    template <typename F> void guard(F&& f)
+    {
+        if (!ok())
+            return;
+        try {
+            f();
+        } catch (const Error& e) {
+            m_failure = e.message();
+        }
+    }
+
     QIODevice& m_out;
     std::optional<SafeSave> m_file;
+    std::optional<XlsxWriter> m_sheet;
     std::optional<QString> m_failure;
 };
 
 // The start of the CSV: the byte-order mark, with the header line when asked for.
 void writeCsvStart(CsvSink& sink, const Grid& grid, bool header)
 {
+    if (sink.isSheet()) { // a sheet always has its header row
+        sink.sheetHeader(grid);
+        return;
+    }
     QByteArray start(CsvByteOrderMark);
     if (header)
         grid.AppendCSVRows(start, 0, 0);
@@ -263,6 +314,10 @@ void writeCsvStart(CsvSink& sink, const Grid& grid, bool header)
 // table's whole CSV is never held in memory at once.
 void writeCsvRows(CsvSink& sink, const Grid& grid, int first, int last)
 {
+    if (sink.isSheet()) {
+        sink.sheetRows(grid, first, last);
+        return;
+    }
     QByteArray chunk;
     for (int from = first; from <= last && sink.ok(); from += kRowsPerChunk) {
         chunk.clear();
@@ -278,7 +333,7 @@ void writeCsv(CsvSink& sink, const Grid& grid, bool header, bool started = false
     if (!started)
         writeCsvStart(sink, grid, header);
     const int rows = grid.RowCount();
-    if (!header && rows <= 1 && before == 0)
+    if (!header && rows <= 1 && before == 0 && !sink.isSheet())
         sink.write("\r\n");
     else
         writeCsvRows(sink, grid, 1, rows - 1);
@@ -398,7 +453,12 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
         }
         state.tmsGrid.SetSelection(CellRange{0, *o.row, SegmentColumns - 1, *o.row});
     }
-    CsvSink sink(o.output, streams.out);
+    std::optional<std::vector<XlsxColumn>> sheetColumns;
+    if (o.xlsx)
+        sheetColumns = o.mode == Mode::Table  ? segmentTableColumns(state.tmsGrid.ColumnCount())
+                       : o.mode == Mode::Colors ? std::vector<XlsxColumn>{XlsxColumn::Text, XlsxColumn::Text}
+                                                : matchListColumns();
+    CsvSink sink(o.output, streams.out, sheetColumns, state.LocaleFormat);
     if (!sink.ok()) {
         host.report(*o.output + QStringLiteral(": ") + *sink.finish());
         return ExitError;
@@ -457,6 +517,8 @@ QString usageText()
         "  --icw FILE           apply this FTDNA in-common-with list after loading (\"Apply ICW...\")\n"
         "  --parse-icw-names    with --icw: name the rows \"Last, First Middle\" from the list\n"
         "  -o FILE              write to FILE instead of standard output\n"
+        "  --format FORMAT      csv (default) or xlsx: a spreadsheet with its header row\n"
+        "                       (needs -o)\n"
         "  -h, --help           show this text\n"
         "Exit status: 0 done, 1 usage error, 2 error (its message on standard error).\n");
 }
