@@ -19,6 +19,7 @@
 #include "analysis/Matches.h"
 #include "browsers/Browser.h"
 #include "browsers/Detail.h"
+#include "colours/ColorWindow.h"
 #include "colours/Colors.h"
 #include "colours/Painting.h"
 #include "datafiles/Import.h"
@@ -66,6 +67,10 @@ TMainForm::TMainForm(bool thresholdOverride, QWidget* parent)
     for (auto signal : {&Document::dataLoaded, &Document::processed, &Document::coloursChanged,
                         &Document::matchListFilled, &Document::outputsCleared, &Document::settingsChanged})
         connect(&m_state.doc, signal, this, &TMainForm::refreshFromState);
+
+    // The colour logic runs these commands and takes the colour files chosen in "&Open...".
+    setColourCommands(&velt::MMFileOpenClick, &velt::bDoItClick);
+    setColorFileOpener(&velt::openColorFile);
 
     FormCreate();
     tmsGrid->applyGeometry();
@@ -144,6 +149,7 @@ void TMainForm::buildMenus()
 
     connect(MMFileOpen, &QAction::triggered, this, &TMainForm::MMFileOpenClick);
     connect(MMFileExit, &QAction::triggered, this, &TMainForm::MMFileExitClick);
+    connect(MMEditColors, &QAction::triggered, this, &TMainForm::MMEditColorsClick);
     connect(MMSettingsDeleteRows, &QAction::triggered, this, &TMainForm::MMSettingsDeleteRowsClick);
     for (QAction* a : {MMSettingsOutputSingle, MMSettingsOutputByChromo, MMSettingsOutputByName,
                        MMSettingsOutputToBrowser})
@@ -319,6 +325,19 @@ void TMainForm::MMFileOpenClick()
 {
     command([this] { velt::MMFileOpenClick(m_state, *this); });
     focusTable();
+}
+
+void TMainForm::MMEditColorsClick()
+{
+    bool show = false;
+    command([this, &show] { show = velt::MMEditColorsClick(m_state, *this); });
+    if (show && m_colors) {
+        m_colors->show(); // modeless
+        m_colors->raise();
+        m_colors->activateWindow();
+    } else {
+        focusTable();
+    }
 }
 
 void TMainForm::MMFileExitClick()

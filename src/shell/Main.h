@@ -74,6 +74,7 @@ public:
     void FormCreate();
     void MMFileOpenClick();
     void MMFileExitClick();
+    void MMEditColorsClick();
     void bDoItClick();
     void tbLuminanceChange();
     void edTMSThresholdChange();

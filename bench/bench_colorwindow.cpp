@@ -1,0 +1,67 @@
+// bench_colorwindow [NAMES...]: opens the colour window on a list of generated names (100,000
+// by default) and prints the seconds taken by filling its names grid alone and by the whole
+// opening (fill, view reset, first paint), median of five runs each.
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+
+#include "BenchSupport.h"
+#include "colours/ColorWindow.h"
+#include "colours/Colors.h"
+#include "colours/Painting.h"
+#include "state/HeadlessHost.h"
+#include "state/SharedState.h"
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (const long long count : bench::sizesFrom(argc, argv, {100000})) {
+        velt::SharedState state;
+        velt::initialiseState(state, QLocale(QLocale::English, QLocale::UnitedStates));
+        std::vector<QString> names;
+        names.reserve(std::size_t(count));
+        for (long long i = 0; i < count; ++i)
+            names.push_back(QStringLiteral("Person %1").arg(i, 7, 10, QChar(u'0')));
+        state.NameList.build(names);
+        velt::BuildColorList(state);
+        state.DataLoaded = state.DataProcessed = true;
+
+        std::vector<double> fill, open;
+        for (int run = 0; run < 5; ++run) {
+            velt::ColorWindowState w;
+            auto start = bench::Clock::now();
+            velt::fillColorGrid(w, state);
+            fill.push_back(bench::secondsSince(start));
+        }
+        velt::HeadlessHost host;
+        velt::TColorForm form(nullptr, state, host);
+        for (int run = 0; run < 5; ++run) {
+            auto start = bench::Clock::now();
+            form.show();
+            form.repaint();
+            QCoreApplication::processEvents();
+            open.push_back(bench::secondsSince(start));
+            form.hide();
+        }
+        std::printf("colour window, %lld names: fill %.3f s, opening %.3f s (median of 5; target < 1 s: %s), "
+                    "peak memory %.0f MiB\n",
+                    count, median(fill), median(open), median(open) < 1.0 ? "ok" : "MISSED",
+                    bench::peakResidentBytes() / 1048576.0);
+    }
+    return 0;
+}
