@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "BatchTestSupport.h"
+#include "tools/BatchTestSupport.h"
 #include "colours/ColorText.h"
 #include "colours/Colors.h"
 #include "platform/ColorFile.h"
@@ -135,14 +136,15 @@ TEST(ColorWindow, AssignColorsShowsTheFilledGridWithThePreCheckedPeople)
     table.UnSelectRows(1, table.RowCount() - 1);
     table.SelectRows(w.tableRow("Bob"), w.tableRow("Bob"));
     table.SelectRows(w.tableRow("Dee"), w.tableRow("Dee"));
+    const size_t asked = w.scripted.asked.size();
     w.main.MMEditColors->trigger();
     ASSERT_TRUE(w.colors->isVisible());
+    EXPECT_EQ(w.scripted.asked.size(), asked) << "processed: no question";
     const Grid& g = w.colors->window().tmsColors;
     EXPECT_EQ(g.RowCount(), 6);
     EXPECT_EQ(checkedCount(g), 2);
     EXPECT_TRUE(g.CheckBoxState(0, 2));
     EXPECT_TRUE(g.CheckBoxState(0, 4));
-    EXPECT_TRUE(w.scripted.asked.empty() || w.scripted.asked.back().kind != ScriptedDialogs::Asked::Question);
 }
 
 TEST(ColorWindow, KeysInTheGridWithAndWithoutTheirShiftState)
@@ -159,8 +161,9 @@ TEST(ColorWindow, KeysInTheGridWithAndWithoutTheirShiftState)
     EXPECT_EQ(checkedCount(g), 0);
     press(c.tmsColors, Qt::Key_End);
     EXPECT_EQ(g.SelectedRows(), std::vector<int>({5}));
+    const size_t asked = w.scripted.asked.size();
     press(c.tmsColors, Qt::Key_F, Qt::ShiftModifier);
-    EXPECT_TRUE(w.scripted.asked.empty()) << "no Find prompt";
+    EXPECT_EQ(w.scripted.asked.size(), asked) << "no Find prompt";
     w.scripted.inputs = {QString("cy")};
     press(c.tmsColors, Qt::Key_F, Qt::AltModifier);
     EXPECT_EQ(g.SelectedRows(), std::vector<int>({3}));
