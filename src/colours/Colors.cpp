@@ -66,6 +66,8 @@ TColorForm::TColorForm(QWidget* parent, SharedState& state, Host& host)
     ccDropDown = new QComboBox(loHeader);
     ccDropDown->setObjectName(QStringLiteral("ccDropDown"));
     ccDropDown->setMaxVisibleItems(12);
+    // Some styles open the list over the whole screen and ignore the visible count.
+    ccDropDown->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     ccDropDown->setFixedHeight(29);
     for (const NamedColor& c : NamedColors())
         ccDropDown->addItem(swatch(c.value), c.name.toString());
