@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     auto* AboutBox = new velt::TAboutBox(&MainForm);
     auto* BrowserForm = new velt::TBrowserForm(&MainForm, MainForm.state());
     auto* DetailForm = new velt::TDetailForm(&MainForm);
-    auto* ColorForm = new velt::TColorForm(&MainForm);
+    auto* ColorForm = new velt::TColorForm(&MainForm, MainForm.state(), MainForm);
     MainForm.attachWindows(MatchForm, AboutBox, BrowserForm, DetailForm, ColorForm);
     MainForm.show();
     if (!fileToOpen.isEmpty()) {

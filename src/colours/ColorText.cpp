@@ -191,6 +191,9 @@ std::optional<Argb> lookupName(const QString& text)
 {
     if (text.isEmpty() || text.size() > 24) // longest name plus "cla"
         return std::nullopt;
+    if (text[0].unicode() > 0x7F || !text[0].isLetter())
+        return std::nullopt; // every name is letters: "$..." and numbers skip the lower-casing
+
     const QString lower = text.toLower();
     const auto& map = valueByName();
     if (auto it = map.constFind(lower); it != map.cend())

@@ -42,14 +42,15 @@ bool ApplyColorFile(SharedState& s, Host& host)
         try {
             TextToColor(r.color);
         } catch (const Error& e) {
-            bad << e.message();
+            // Say whose colour it was: the message alone does not point into the file.
+            bad << QStringLiteral("Color of \"%1\": %2").arg(r.name, e.message());
             continue;
         }
         s.ColorList[i] = r.color; // exactly as stored; the last record of a name wins
     }
     s.cdsColors = std::move(file);
     if (!bad.isEmpty())
-        host.dialogs().message(bad.first());
+        host.dialogs().message(bad.join(u'\n'));
     return true;
 }
 

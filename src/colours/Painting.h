@@ -16,8 +16,8 @@ class Host;
 void BuildColorList(SharedState& state);
 // BuildColorList, then the colours of the names listed in the colour file at ColorFilePath.
 // A file that cannot be read is reported and changes nothing: the function returns false
-// before touching ColorList. A colour text in it that is no colour is reported and that
-// name keeps its generated colour.
+// before touching ColorList. A colour text in it that is no colour is reported with its
+// name (all such records in one message) and that name keeps its generated colour.
 bool ApplyColorFile(SharedState& state, Host& host);
 // Fills every cell of each matching row with its name's colour.
 void PaintNameColors(SharedState& state);

@@ -25,6 +25,7 @@
 #include "analysis/Matches.h"
 #include "browsers/Browser.h"
 #include "browsers/Detail.h"
+#include "colours/ColorWindow.h"
 #include "colours/Colors.h"
 #include "colours/Painting.h"
 #include "datafiles/Export.h"
@@ -141,6 +142,10 @@ TMainForm::TMainForm(bool thresholdOverride, QWidget* parent)
                         &Document::matchListFilled, &Document::outputsCleared, &Document::settingsChanged})
         connect(&m_state.doc, signal, this, &TMainForm::refreshFromState);
 
+    // The colour logic runs these commands and takes the colour files chosen in "&Open...".
+    setColourCommands(&velt::MMFileOpenClick, &velt::bDoItClick);
+    setColorFileOpener(&velt::openColorFile);
+
     FormCreate();
     wireTableCommands();
     tmsGrid->applyGeometry();
@@ -222,6 +227,7 @@ void TMainForm::buildMenus()
     connect(MMFileSave, &QAction::triggered, this, &TMainForm::MMFileSaveClick);
     connect(MMFileExport, &QAction::triggered, this, &TMainForm::MMFileExportClick);
     connect(MMFileExit, &QAction::triggered, this, &TMainForm::MMFileExitClick);
+    connect(MMEditColors, &QAction::triggered, this, &TMainForm::MMEditColorsClick);
     connect(MMSettingsDeleteRows, &QAction::triggered, this, &TMainForm::MMSettingsDeleteRowsClick);
     for (QAction* a : {MMSettingsOutputSingle, MMSettingsOutputByChromo, MMSettingsOutputByName,
                        MMSettingsOutputToBrowser})
@@ -487,6 +493,19 @@ void TMainForm::MMFileExportClick()
 {
     command([this] { velt::MMFileExportClick(m_state, *this); });
     focusTable();
+}
+
+void TMainForm::MMEditColorsClick()
+{
+    bool show = false;
+    command([this, &show] { show = velt::MMEditColorsClick(m_state, *this); });
+    if (show && m_colors) {
+        m_colors->show(); // modeless
+        m_colors->raise();
+        m_colors->activateWindow();
+    } else {
+        focusTable();
+    }
 }
 
 void TMainForm::MMFileExitClick()

@@ -81,6 +81,7 @@ public:
     void MMFileSaveClick();
     void MMFileExportClick();
     void MMFileExitClick();
+    void MMEditColorsClick();
     void bDoItClick();
     void tbLuminanceChange();
     void edTMSThresholdChange();

@@ -20,6 +20,8 @@ Q_SIGNALS:
     void processed();
     // ColorList or the table's fills changed.
     void coloursChanged();
+    // A colour file chosen in the Open command was applied: the colour window shows its name.
+    void colorFileApplied(const QString& fileName);
     // The match list holds a new output (caption and label are in the state): show it.
     void matchListFilled();
     // The outputs no longer fit the table (threshold, output mode or file changed): the match

@@ -86,7 +86,7 @@ TEST_F(PaintingTest, ColourFileReplacesListedNamesAndBadFilesChangeNothing)
     ASSERT_TRUE(ApplyColorFile(state, host));
     EXPECT_EQ(state.ColorList, QStringList({"#FF00FF00", "#FF67FEA5", "#FFFE7867"}));
     ASSERT_EQ(host.scripted.messages().size(), 1u);
-    EXPECT_EQ(host.scripted.messages()[0], "'not a colour' is not a valid integer value");
+    EXPECT_EQ(host.scripted.messages()[0], "Color of \"Cy\": 'not a colour' is not a valid integer value");
 
     QFile bad(state.ColorFilePath);
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
