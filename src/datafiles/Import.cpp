@@ -190,6 +190,8 @@ bool loadSegmentFile(SharedState& s, Host& host, const QString& path)
     s.DataProcessed = false;
     s.NameList.clear();
     ClearTable(grid);
+    // A refused wider file must not leave its extra columns to the next one.
+    grid.SetColumnCount(SegmentColumns);
     ClearICWGrids(s);
     Q_EMIT s.doc.settingsChanged();
 
@@ -222,6 +224,11 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
         return false;
     }
     s.DataFilePath = path;
+    // The tester's name in the caption is decoded as the match names are.
+    if (s.MainForm.Caption.startsWith(kResultsFor) && s.MainForm.Caption.size() > kResultsFor.size())
+        s.MainForm.Caption = kResultsFor
+                             + normaliseName(s.MainForm.Caption.mid(kResultsFor.size()), s.DecodeNamesAsUtf8,
+                                             throughAnsi);
     for (int row = 1; row < grid.RowCount(); ++row) {
         grid.SetCell(ColName, row, normaliseName(grid.Cell(ColName, row), s.DecodeNamesAsUtf8, throughAnsi));
         if (s.FTDNALayout)

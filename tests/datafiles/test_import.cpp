@@ -259,3 +259,20 @@ TEST_F(ImportTest, OpenCommandDialogCompanionColourFileAndCancel)
     EXPECT_TRUE(state.DataLoaded) << "a cancelled dialog changes nothing else";
     EXPECT_TRUE(host.browserShown);
 }
+
+TEST_F(ImportTest, CaptionNamesTheTesterDecodedAsTheNamesAre)
+{
+    const QByteArray file = "Name,Match Name,Chromosome,Start Location,End Location,Centimorgans,Matching SNPs\r\n"
+                            "Siobh\xC3\xA1n,Ann,1,100,200,10.5,500\r\nSiobh\xC3\xA1n,Bob,2,100,200,8,400\r\n"
+                            "Siobh\xC3\xA1n,Cy,X,100,900,20,900\r\n";
+    ASSERT_TRUE(load(file));
+    EXPECT_EQ(state.MainForm.Caption, QString::fromUtf8("Autosomal comparison results for Siobhán"));
+}
+
+TEST_F(ImportTest, ALoadStartsFromTheWidthOfItsOwnFile)
+{
+    // A refused ten-column file must not leave three empty columns to the next one.
+    EXPECT_FALSE(load("a,b,c,d,e,f,g,h,i,j\r\nx,y,z,1,2,3,4,5,6,7\r\n", "wide.csv"));
+    ASSERT_TRUE(load("Ann,1,100,200,10.5,500\r\nBob,2,100,200,8,400\r\nCy,3,100,900,20,900\r\n"));
+    EXPECT_EQ(state.tmsGrid.ColumnCount(), SegmentColumns);
+}
