@@ -38,7 +38,7 @@ TBrowserForm::TBrowserForm(QWidget* parent, SharedState& state, Host& host)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      m_state(state), m_host(host)
+      m_state(state), m_host(host), m_rows(state.tmsGrid)
 {
     setObjectName(QStringLiteral("BrowserForm"));
     setWindowTitle(QStringLiteral("Chromosome Browser"));
@@ -121,7 +121,7 @@ void TBrowserForm::showEvent(QShowEvent* event)
 
 void TBrowserForm::FormShow()
 {
-    names->fill(shownNames(m_state));
+    names->fill(shownNames(m_state, m_rows));
     names->focus();
 }
 
@@ -140,7 +140,7 @@ void TBrowserForm::bRepopulateClick()
     if (!names->selectionStep())
         bClearClick();
     m_checked = names->checkedNames();
-    BrowserPass pass = browserPass(m_state, m_checked);
+    BrowserPass pass = browserPass(m_state, m_checked, m_rows);
     for (int c = 1; c <= ChromosomeBarCount; ++c)
         rChr[std::size_t(c)]->addBars(std::move(pass.bars[std::size_t(c)]));
     lblRecCount->setText(countText(int(m_checked.size()), names->listedCount()));

@@ -30,6 +30,8 @@ public:
 
     // The single view this window opens (created after this window).
     void setDetailForm(TDetailForm* detail) { m_detail = detail; }
+    // What both windows read of the table's rows, kept while the table stays as it is.
+    RowCache& rowCache() { return m_rows; }
 
     void FormShow();
     void bClearClick();
@@ -62,6 +64,7 @@ private:
     SharedState& m_state;
     Host& m_host;
     TDetailForm* m_detail = nullptr;
+    RowCache m_rows;
     std::vector<QString> m_checked;
     std::array<int, ChromosomeBarCount + 1> m_counts{};
 };

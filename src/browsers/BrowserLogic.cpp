@@ -291,27 +291,151 @@ int NameIds::id(const QString& name)
     return m_count++;
 }
 
-std::vector<QString> shownNames(const SharedState& s, const QString* chromosomeText)
+RowCache::RowCache(Grid& table) : m_table(&table)
+{
+    table.AddObserver(this);
+}
+
+RowCache::~RowCache()
+{
+    if (m_table)
+        m_table->RemoveObserver(this);
+}
+
+namespace {
+
+// Exact spellings met in one pass -> a value. The texts stay in the table's cells, which do
+// not change during the pass, so a slot keeps only a pointer to the characters: a probe then
+// touches the slot and the characters, where NameList's general lookup touches more.
+template <typename T> class BySpelling {
+public:
+    explicit BySpelling(std::size_t expected)
+    {
+        std::size_t n = 64;
+        while (n < expected * 2)
+            n *= 2;
+        m_slots.resize(n);
+    }
+    template <typename Make> T get(const QString& text, Make&& make)
+    {
+        const QChar* p = text.constData();
+        const qsizetype n = text.size();
+        if (!p)
+            return make();
+        const std::size_t h = qHash(QStringView(text), 0);
+        for (std::size_t i = h;; ++i) {
+            Slot& slot = m_slots[i & (m_slots.size() - 1)];
+            if (!slot.p) {
+                if ((m_used + 1) * 2 > m_slots.size()) {
+                    grow();
+                    return get(text, make);
+                }
+                ++m_used;
+                slot = Slot{h, p, n, make()};
+                return slot.value;
+            }
+            if (slot.hash == h && slot.n == n
+                && (slot.p == p || std::equal(p, p + n, slot.p)))
+                return slot.value;
+        }
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        const QChar* p = nullptr;
+        qsizetype n = 0;
+        T value{};
+    };
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot& s : old) {
+            if (!s.p)
+                continue;
+            std::size_t i = s.hash;
+            while (m_slots[i & (m_slots.size() - 1)].p)
+                ++i;
+            m_slots[i & (m_slots.size() - 1)] = s;
+        }
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
+} // namespace
+
+void RowCache::ensure(const SharedState& s)
 {
     const Grid& g = s.tmsGrid;
-    NameIds ids(s.NameList);
+    if (m_valid && m_table && m_ids && int(m_id.size()) == g.RowCount() && m_ids->count() >= s.NameList.count())
+        return;
+    static const std::array<QString, ChromosomeBarCount + 1> names = [] {
+        std::array<QString, ChromosomeBarCount + 1> n;
+        for (int c = 1; c <= ChromosomeBarCount; ++c)
+            n[std::size_t(c)] = chromosomeName(c);
+        return n;
+    }();
+    m_ids.emplace(s.NameList);
+    m_id.assign(std::size_t(g.RowCount()), -1);
+    m_chr.assign(std::size_t(g.RowCount()), 0);
+    BySpelling<int> nameIds(std::size_t(s.NameList.count()));
+    const auto chromosomeCode = [&](int r) {
+        const QString& chr = g.Cell(ColChr, r);
+        // The common cells, "1" to "22" and "X", read without the general parse.
+        const qsizetype n = chr.size();
+        const QChar* p = chr.constData();
+        if (n == 1 && p[0] == u'X')
+            return std::uint8_t(ChromosomeBarCount | 0x80);
+        if (n >= 1 && n <= 2 && p[0] >= u'1' && p[0] <= u'9' && (n == 1 || (p[1] >= u'0' && p[1] <= u'9'))) {
+            const int c = n == 1 ? p[0].unicode() - '0' : (p[0].unicode() - '0') * 10 + p[1].unicode() - '0';
+            if (c < ChromosomeBarCount)
+                return std::uint8_t(c | 0x80);
+        }
+        const int c = ChromosomeNumber(chr);
+        if (!validChromosome(c))
+            return std::uint8_t(0);
+        const bool exact = chromosomeTextView(g, r) == names[std::size_t(c)];
+        return std::uint8_t(c | (exact ? 0x80 : 0));
+    };
+    for (int r = 1; r < g.RowCount(); ++r) {
+        const QString& name = RowName(g, r);
+        m_id[std::size_t(r)] = nameIds.get(name, [&] { return m_ids->id(name); });
+        m_chr[std::size_t(r)] = chromosomeCode(r);
+    }
+    m_valid = true;
+}
+
+std::vector<QString> shownNames(const SharedState& s, const QString* chromosomeText)
+{
+    RowCache cache;
+    const int chromosome = chromosomeText ? ChromosomeNumber(*chromosomeText) : 0;
+    if (chromosomeText && chromosomeName(chromosome) != *chromosomeText)
+        return {};
+    return shownNames(s, cache, chromosome);
+}
+
+std::vector<QString> shownNames(const SharedState& s, RowCache& cache, int exactChromosome)
+{
+    const Grid& g = s.tmsGrid;
+    cache.ensure(s);
     std::vector<QString> spelling; // by identity, as first met
     std::vector<char> seen;
     std::vector<int> order;
     for (int r = 1; r < g.RowCount(); ++r) {
         if (!g.RowSelect(r))
             continue;
-        if (chromosomeText && chromosomeTextView(g, r) != *chromosomeText)
+        if (exactChromosome && (cache.chromosome(r) != exactChromosome || !cache.exactChromosome(r)))
             continue;
-        const QString& name = RowName(g, r);
-        const int id = ids.id(name);
+        const int id = cache.id(r);
         if (std::size_t(id) >= spelling.size()) {
             spelling.resize(std::size_t(id) + 1);
             seen.resize(std::size_t(id) + 1, 0);
         }
         if (!seen[std::size_t(id)]) {
             seen[std::size_t(id)] = 1;
-            spelling[std::size_t(id)] = name;
+            spelling[std::size_t(id)] = RowName(g, r);
             order.push_back(id);
         }
     }
@@ -343,10 +467,16 @@ QString browserSegmentDescription(const SharedState& s, int row)
 
 BrowserPass browserPass(const SharedState& s, const std::vector<QString>& checked)
 {
+    RowCache cache;
+    return browserPass(s, checked, cache);
+}
+
+BrowserPass browserPass(const SharedState& s, const std::vector<QString>& checked, RowCache& cache)
+{
     BrowserPass pass;
     const Grid& g = s.tmsGrid;
-    NameIds ids(s.NameList);
-    const std::vector<int> lanes = lanesOf(ids, checked);
+    cache.ensure(s);
+    const std::vector<int> lanes = lanesOf(cache.ids(), checked);
     const int k = int(checked.size());
     pass.drawn = k <= BrowserMaxNames;
     ColourCache colours(s);
@@ -354,11 +484,11 @@ BrowserPass browserPass(const SharedState& s, const std::vector<QString>& checke
     for (int r = 1; r < g.RowCount(); ++r) {
         if (!g.RowSelect(r))
             continue;
-        const int id = ids.id(RowName(g, r));
+        const int id = cache.id(r);
         const int lane = laneOf(lanes, id);
         if (lane < 0)
             continue;
-        const int c = ChromosomeNumber(g.Cell(ColChr, r));
+        const int c = cache.chromosome(r);
         if (!validChromosome(c))
             continue;
         const auto start = readPosition(g.Cell(ColStart, r), s.LocaleFormat);
@@ -402,23 +532,29 @@ QString detailDescription(const QString& name, const QString& cmText, long long 
 
 std::vector<SegmentBar> detailPass(const SharedState& s, int chromosome, const std::vector<QString>& checked)
 {
+    RowCache cache;
+    return detailPass(s, chromosome, checked, cache);
+}
+
+std::vector<SegmentBar> detailPass(const SharedState& s, int chromosome, const std::vector<QString>& checked,
+                                   RowCache& cache)
+{
     std::vector<SegmentBar> out;
     if (!validChromosome(chromosome))
         return out;
-    const QString text = chromosomeName(chromosome);
     const Grid& g = s.tmsGrid;
-    NameIds ids(s.NameList);
-    const std::vector<int> lanes = lanesOf(ids, checked);
+    cache.ensure(s);
+    const std::vector<int> lanes = lanesOf(cache.ids(), checked);
     const int k = int(checked.size());
     ColourCache colours(s);
     const float outline = s.MainForm.Settings.Borders ? 0.2f : 0.0f;
     const QRectF barRect = detailBarRect();
     const long long length = s.ChromosomeLength[std::size_t(chromosome)];
     for (int r = 1; r < g.RowCount(); ++r) {
-        if (!g.RowSelect(r) || chromosomeTextView(g, r) != text)
+        if (!g.RowSelect(r) || cache.chromosome(r) != chromosome || !cache.exactChromosome(r))
             continue;
         const QString& name = RowName(g, r);
-        const int id = ids.id(name);
+        const int id = cache.id(r);
         const int lane = laneOf(lanes, id);
         if (lane < 0)
             continue;

@@ -7,6 +7,7 @@
 // only place widgets at these rectangles and paint them.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -116,10 +117,50 @@ private:
     int m_count;
 };
 
+// What the passes need of every row, read once and kept until the table changes: the
+// name's identity, the chromosome number, and whether the trimmed Chr cell spells that
+// chromosome exactly ("X", not "x" or "chrX"). Looking a million names up again at every
+// Repopulate would cost more than all the drawing.
+class RowCache : public GridObserver {
+public:
+    RowCache() = default;
+    // Follows table: any change of its cells or structure makes the cache stale.
+    explicit RowCache(Grid& table);
+    ~RowCache() override;
+    RowCache(const RowCache&) = delete;
+    RowCache& operator=(const RowCache&) = delete;
+
+    // Rebuilds when stale (or when it follows no table, every time).
+    void ensure(const SharedState& state);
+    int id(int row) const { return m_id[std::size_t(row)]; }
+    int chromosome(int row) const { return m_chr[std::size_t(row)] & 0x7F; }
+    bool exactChromosome(int row) const { return m_chr[std::size_t(row)] & 0x80; }
+    NameIds& ids() { return *m_ids; }
+    int rows() const { return int(m_id.size()); }
+
+    void gridReset() override { m_valid = false; }
+    void cellsChanged(int col0, int, int, int) override
+    {
+        if (col0 <= ColChrCell)
+            m_valid = false;
+    }
+    void selectionChanged() override {}
+    void topRowChanged(int) override {}
+
+private:
+    static constexpr int ColChrCell = 1;
+    Grid* m_table = nullptr;
+    bool m_valid = false;
+    std::optional<NameIds> m_ids;
+    std::vector<int> m_id;
+    std::vector<std::uint8_t> m_chr;
+};
+
 // The browser's names: the distinct names of the selected rows, each spelt as first met,
 // sorted with letter case ignored. With chromosomeText set, only rows whose trimmed Chr
 // cell equals it exactly (the single view).
 std::vector<QString> shownNames(const SharedState& state, const QString* chromosomeText = nullptr);
+std::vector<QString> shownNames(const SharedState& state, RowCache& cache, int exactChromosome = 0);
 
 // ------------------------------------------------------------------ drawing
 
@@ -143,6 +184,7 @@ struct BrowserPass {
 // The chromosome browser's Repopulate after the selection step: bars of the selected rows
 // whose name is checked (letter case ignored), lanes by position in checked, and the counts.
 BrowserPass browserPass(const SharedState& state, const std::vector<QString>& checked);
+BrowserPass browserPass(const SharedState& state, const std::vector<QString>& checked, RowCache& cache);
 // "Chromosome 1: 1,234 - 5,678, 12.34 cM" from the row's cells without their padding.
 QString browserSegmentDescription(const SharedState& state, int row);
 
@@ -153,6 +195,8 @@ QString detailDescription(const QString& name, const QString& cmText, long long 
 // checked, each with its hover description.
 std::vector<SegmentBar> detailPass(const SharedState& state, int chromosome,
                                    const std::vector<QString>& checked);
+std::vector<SegmentBar> detailPass(const SharedState& state, int chromosome,
+                                   const std::vector<QString>& checked, RowCache& cache);
 // "Chromosome: 7" / "Chromosome: X".
 QString detailStatusText(int chromosome);
 QString detailCaption(int chromosome);

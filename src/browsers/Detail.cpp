@@ -23,7 +23,7 @@ TDetailForm::TDetailForm(QWidget* parent, SharedState& state, Host& host, TBrows
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      m_state(state), m_host(host), m_browser(browser)
+      m_state(state), m_host(host), m_browser(browser), m_ownRows(state.tmsGrid)
 {
     setObjectName(QStringLiteral("DetailForm"));
     setWindowTitle(QStringLiteral("Single Chromosome Browser"));
@@ -111,6 +111,11 @@ TDetailForm::TDetailForm(QWidget* parent, SharedState& state, Host& host, TBrows
     connect(&m_state.doc, &Document::dataLoaded, this, &QWidget::close);
 }
 
+RowCache& TDetailForm::rows()
+{
+    return m_browser ? m_browser->rowCache() : m_ownRows;
+}
+
 void TDetailForm::showChromosome(int chromosome, bool closeFirst)
 {
     if (closeFirst && isVisible())
@@ -131,11 +136,10 @@ void TDetailForm::showEvent(QShowEvent* event)
 
 void TDetailForm::FormShow()
 {
-    const QString text = chromosomeName(DetailChromosome);
     setWindowTitle(detailCaption(DetailChromosome));
     lblStatus->setText(detailStatusText(DetailChromosome));
     ChrRect->setChromosome(DetailChromosome);
-    names->fill(shownNames(m_state, &text));
+    names->fill(shownNames(m_state, rows(), DetailChromosome));
     if (names->listedCount() > 0)
         names->grid.SetSelection(CellRange{0, 1, 1, 1});
     bRepopulateClick();
@@ -154,7 +158,7 @@ void TDetailForm::bRepopulateClick()
     if (!names->selectionStep())
         bClearClick();
     m_checked = names->checkedNames();
-    ChrRect->addBars(detailPass(m_state, DetailChromosome, m_checked));
+    ChrRect->addBars(detailPass(m_state, DetailChromosome, m_checked, rows()));
     if (int(m_checked.size()) > DetailMaxNames)
         m_host.dialogs().message(detailTooManyMessage());
     lblRecCount->setText(countText(int(m_checked.size()), names->listedCount()));

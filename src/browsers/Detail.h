@@ -59,6 +59,8 @@ private:
     SharedState& m_state;
     Host& m_host;
     TBrowserForm* m_browser;
+    RowCache m_ownRows; // used without a browser
+    RowCache& rows();
     std::vector<QString> m_checked;
 };
 
