@@ -388,3 +388,27 @@ TEST(BrowserClosing, AllSelectedResetsWithoutAsking)
     t.s.tmsGrid.SetRowSelect(3, true);
     EXPECT_TRUE(closingNeedsQuestion(t.s.tmsGrid));
 }
+
+TEST(RowCache, ReadsRowsOnceAndAgainAfterTheTableChanged)
+{
+    Table t({
+        {"Ann", "1", "1", "2"}, {"Bob", "01", "1", "2"}, {"Ann", " 7 ", "1", "2"}, {"Bob", "X", "1", "2"},
+        {"Ann", "23", "1", "2"},
+    });
+    RowCache cache(t.s.tmsGrid);
+    cache.ensure(t.s);
+    struct Case {
+        int row, chromosome;
+        bool exact;
+    };
+    for (const Case& c : {Case{1, 1, true}, Case{2, 1, false}, Case{3, 7, true}, Case{4, 23, true}, Case{5, 23, false}}) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(cache.chromosome(c.row), c.chromosome);
+        EXPECT_EQ(cache.exactChromosome(c.row), c.exact);
+    }
+    EXPECT_EQ(browserPass(t.s, {"Ann"}, cache).counts[1], 1);
+    t.s.tmsGrid.SetCell(ColName, 2, "Ann"); // the table changed: read again
+    EXPECT_EQ(browserPass(t.s, {"Ann"}, cache).counts[1], 2);
+    const QString x = QStringLiteral("X");
+    EXPECT_EQ(shownNames(t.s, &x), std::vector<QString>{"Bob"});
+}
