@@ -369,8 +369,11 @@ private:
 void RowCache::ensure(const SharedState& s)
 {
     const Grid& g = s.tmsGrid;
-    if (m_valid && m_table && m_ids && int(m_id.size()) == g.RowCount() && m_ids->count() >= s.NameList.count())
+    if (m_valid && m_table && m_ids && int(m_id.size()) == g.RowCount() && m_listCount == s.NameList.count()
+        && (!m_suspect || unchanged(s))) {
+        m_suspect = false;
         return;
+    }
     static const std::array<QString, ChromosomeBarCount + 1> names = [] {
         std::array<QString, ChromosomeBarCount + 1> n;
         for (int c = 1; c <= ChromosomeBarCount; ++c)
@@ -380,6 +383,9 @@ void RowCache::ensure(const SharedState& s)
     m_ids.emplace(s.NameList);
     m_id.assign(std::size_t(g.RowCount()), -1);
     m_chr.assign(std::size_t(g.RowCount()), 0);
+    m_nameCells.assign(std::size_t(g.RowCount()), QString());
+    m_chrCells.assign(std::size_t(g.RowCount()), QString());
+    m_listCount = s.NameList.count();
     BySpelling<int> nameIds(std::size_t(s.NameList.count()));
     const auto chromosomeCode = [&](int r) {
         const QString& chr = g.Cell(ColChr, r);
@@ -403,8 +409,25 @@ void RowCache::ensure(const SharedState& s)
         const QString& name = RowName(g, r);
         m_id[std::size_t(r)] = nameIds.get(name, [&] { return m_ids->id(name); });
         m_chr[std::size_t(r)] = chromosomeCode(r);
+        if (m_table) {
+            m_nameCells[std::size_t(r)] = name;
+            m_chrCells[std::size_t(r)] = g.Cell(ColChr, r);
+        }
     }
     m_valid = true;
+    m_suspect = false;
+}
+
+bool RowCache::unchanged(const SharedState& s) const
+{
+    const Grid& g = s.tmsGrid;
+    const auto same = [](const QString& a, const QString& b) {
+        return a.constData() == b.constData() && a.size() == b.size();
+    };
+    for (int r = 1; r < g.RowCount(); ++r)
+        if (!same(RowName(g, r), m_nameCells[std::size_t(r)]) || !same(g.Cell(ColChr, r), m_chrCells[std::size_t(r)]))
+            return false;
+    return true;
 }
 
 std::vector<QString> shownNames(const SharedState& s, const QString* chromosomeText)

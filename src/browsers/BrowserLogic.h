@@ -138,21 +138,29 @@ public:
     NameIds& ids() { return *m_ids; }
     int rows() const { return int(m_id.size()); }
 
-    void gridReset() override { m_valid = false; }
+    // A change may leave the rows as they were (a selection made inside a bracket reports a
+    // reset): the next use checks the cells against the strings it holds before reading anew.
+    void gridReset() override { m_suspect = true; }
     void cellsChanged(int col0, int, int, int) override
     {
         if (col0 <= ColChrCell)
-            m_valid = false;
+            m_suspect = true;
     }
     void selectionChanged() override {}
     void topRowChanged(int) override {}
 
 private:
     static constexpr int ColChrCell = 1;
+    bool unchanged(const SharedState& state) const;
     Grid* m_table = nullptr;
     bool m_valid = false;
+    bool m_suspect = false;
+    int m_listCount = -1;
     std::optional<NameIds> m_ids;
     std::vector<int> m_id;
+    // The cells read, held: shared strings cannot change or be freed while held, so the same
+    // characters at the same address mean the same text.
+    std::vector<QString> m_nameCells, m_chrCells;
     std::vector<std::uint8_t> m_chr;
 };
 

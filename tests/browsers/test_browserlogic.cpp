@@ -409,6 +409,13 @@ TEST(RowCache, ReadsRowsOnceAndAgainAfterTheTableChanged)
     EXPECT_EQ(browserPass(t.s, {"Ann"}, cache).counts[1], 1);
     t.s.tmsGrid.SetCell(ColName, 2, "Ann"); // the table changed: read again
     EXPECT_EQ(browserPass(t.s, {"Ann"}, cache).counts[1], 2);
+    {
+        GridUpdate update(t.s.tmsGrid); // reported as a reset, not as a cell change
+        t.s.tmsGrid.SetCell(ColName, 1, "Bob");
+        t.s.tmsGrid.SetRowSelect(3, false);
+    }
+    EXPECT_EQ(browserPass(t.s, {"Ann"}, cache).counts[1], 1);
+    EXPECT_EQ(browserPass(t.s, {"Ann"}, cache).counts[7], 0);
     const QString x = QStringLiteral("X");
     EXPECT_EQ(shownNames(t.s, &x), std::vector<QString>{"Bob"});
 }
