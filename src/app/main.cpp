@@ -38,8 +38,8 @@ int main(int argc, char** argv)
     velt::TMainForm MainForm(thresholdOverride);
     auto* MatchForm = new velt::TMatchForm(&MainForm, MainForm.state(), MainForm);
     auto* AboutBox = new velt::TAboutBox(&MainForm);
-    auto* BrowserForm = new velt::TBrowserForm(&MainForm, MainForm.state());
-    auto* DetailForm = new velt::TDetailForm(&MainForm);
+    auto* BrowserForm = new velt::TBrowserForm(&MainForm, MainForm.state(), MainForm);
+    auto* DetailForm = new velt::TDetailForm(&MainForm, MainForm.state(), MainForm, BrowserForm);
     auto* ColorForm = new velt::TColorForm(&MainForm, MainForm.state(), MainForm);
     MainForm.attachWindows(MatchForm, AboutBox, BrowserForm, DetailForm, ColorForm);
     MainForm.show();

@@ -1,15 +1,237 @@
 #include "browsers/Detail.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "browsers/Browser.h"
+#include "browsers/ChromosomeBar.h"
+#include "browsers/NamesPanel.h"
+#include "platform/Dialogs.h"
+#include "platform/GridView.h"
+#include "state/Host.h"
+#include "state/SharedState.h"
+
 namespace velt {
 
-TDetailForm::TDetailForm(QWidget* parent)
+TDetailForm::TDetailForm(QWidget* parent, SharedState& state, Host& host, TBrowserForm* browser)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+                          | Qt::WindowCloseButtonHint),
+      m_state(state), m_host(host), m_browser(browser), m_ownRows(state.tmsGrid)
 {
     setObjectName(QStringLiteral("DetailForm"));
     setWindowTitle(QStringLiteral("Single Chromosome Browser"));
-    resize(802, 480);
+    if (m_browser)
+        m_browser->setDetailForm(this);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* loHeader = new QWidget(this);
+    loHeader->setObjectName(QStringLiteral("loHeader"));
+    loHeader->setFixedHeight(41);
+    auto* header = new QHBoxLayout(loHeader);
+    header->setContentsMargins(6, 6, 0, 6);
+    header->setSpacing(6);
+    lblStatus = new QLabel(loHeader);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setAccessibleName(QStringLiteral("Status"));
+    lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->setMinimumWidth(1);
+    header->addWidget(lblStatus, 1);
+    lblRecCount = new QLabel(loHeader);
+    lblRecCount->setObjectName(QStringLiteral("lblRecCount"));
+    lblRecCount->setAccessibleName(QStringLiteral("Checked names"));
+    lblRecCount->setTextFormat(Qt::PlainText);
+    lblRecCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblRecCount->setWordWrap(false);
+    lblRecCount->setFixedWidth(137);
+    header->addWidget(lblRecCount);
+    const auto button = [&](const char* name, const QString& text, int width) {
+        auto* b = new QPushButton(text, loHeader);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedSize(width, 29);
+        b->setAutoDefault(false);
+        header->addWidget(b);
+        return b;
+    };
+    bFind = button("bFind", QStringLiteral("&Find"), 65);
+    bClear = button("bClear", QStringLiteral("&Clear"), 65);
+    bRepopulate = button("bRepopulate", QStringLiteral("&Repopulate"), 92);
+    header->addSpacing(0);
+    outer->addWidget(loHeader);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    loScaled = new ScaledArea(QSizeF(DetailDesignWidth, DetailDesignHeight), this);
+    loScaled->setObjectName(QStringLiteral("loScaled"));
+    ChrRect = new ChromosomeBar(1, detailBarRect().size(), 0.5, loScaled);
+    ChrRect->setObjectName(QStringLiteral("ChrRect"));
+    ChrRect->setHoverReports(true);
+    loScaled->place(ChrRect, detailBarRect());
+    body->addWidget(loScaled, 1);
+    auto* loNames = new QWidget(this);
+    loNames->setObjectName(QStringLiteral("loNames"));
+    loNames->setFixedWidth(244);
+    auto* namesLayout = new QVBoxLayout(loNames);
+    namesLayout->setContentsMargins(0, 0, 0, 0);
+    names = new NamesPanel(DetailNamesKind, m_state, m_host, loNames);
+    namesLayout->addWidget(names->tmsNames);
+    body->addWidget(loNames);
+    outer->addLayout(body, 1);
+
+    names->clear = [this] { bClearClick(); };
+    names->repopulate = [this] { bRepopulateClick(); };
+    names->formKeyDown = [this](QKeyEvent* e) { return FormKeyDown(e); };
+    connect(bFind, &QPushButton::clicked, this, &TDetailForm::bFindClick);
+    connect(bClear, &QPushButton::clicked, this, &TDetailForm::bClearClick);
+    connect(bRepopulate, &QPushButton::clicked, this, &TDetailForm::bRepopulateClick);
+    connect(ChrRect, &ChromosomeBar::hovered, this, &TDetailForm::SegmentHover);
+    // Double-clicking the bar in this view changes nothing; the chromosome keys step.
+
+    // Three quarters of the screen, at 10, 10, then maximised.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize s = screen->size();
+        resize(int(s.width() * 0.75), int(s.height() * 0.75));
+    }
+    move(10, 10);
+    setWindowState(Qt::WindowMaximized);
+    lblStatus->clear();
+    lblRecCount->clear();
+
+    connect(&m_state.doc, &Document::outputsCleared, this, &QWidget::close);
+    connect(&m_state.doc, &Document::dataLoaded, this, &QWidget::close);
+}
+
+RowCache& TDetailForm::rows()
+{
+    return m_browser ? m_browser->rowCache() : m_ownRows;
+}
+
+void TDetailForm::showChromosome(int chromosome, bool closeFirst)
+{
+    if (closeFirst && isVisible())
+        close();
+    if (!isVisible())
+        DetailChromosome = chromosome;
+    show();
+    raise();
+    activateWindow();
+}
+
+void TDetailForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TDetailForm::FormShow()
+{
+    setWindowTitle(detailCaption(DetailChromosome));
+    lblStatus->setText(detailStatusText(DetailChromosome));
+    ChrRect->setChromosome(DetailChromosome);
+    names->fill(shownNames(m_state, rows(), DetailChromosome));
+    if (names->listedCount() > 0)
+        names->grid.SetSelection(CellRange{0, 1, 1, 1});
+    bRepopulateClick();
+    names->focus();
+}
+
+void TDetailForm::bClearClick()
+{
+    ChrRect->clearBars();
+    lblRecCount->clear();
+    names->focus();
+}
+
+void TDetailForm::bRepopulateClick()
+{
+    if (!names->selectionStep())
+        bClearClick();
+    m_checked = names->checkedNames();
+    ChrRect->addBars(detailPass(m_state, DetailChromosome, m_checked, rows()));
+    if (int(m_checked.size()) > DetailMaxNames)
+        m_host.dialogs().message(detailTooManyMessage());
+    lblRecCount->setText(countText(int(m_checked.size()), names->listedCount()));
+    names->focus();
+}
+
+void TDetailForm::bFindClick()
+{
+    names->bFindClick();
+}
+
+void TDetailForm::SegmentHover(int index)
+{
+    if (index >= 0 && index < int(ChrRect->bars().size()))
+        lblStatus->setText(ChrRect->bars()[std::size_t(index)].description);
+    else
+        lblStatus->setText(detailStatusText(DetailChromosome));
+}
+
+void TDetailForm::goTo(int chromosome)
+{
+    close();
+    DetailChromosome = chromosome;
+    show();
+}
+
+bool TDetailForm::FormKeyDown(QKeyEvent* e)
+{
+    const auto mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    if (const int to = detailChromosomeKey(e->key(), e->modifiers(), DetailChromosome)) {
+        goTo(to);
+        names->focus();
+        return true;
+    }
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Escape:
+        close();
+        return true;
+    case Qt::Key_PageUp:
+        names->grid.PreviousPage();
+        names->focus();
+        return true;
+    case Qt::Key_PageDown:
+        names->grid.NextPage();
+        names->focus();
+        return true;
+    case Qt::Key_F1:
+        return false;
+    default:
+        (void)mods;
+        return names->runKey(namesKey(e->key(), e->modifiers(), DetailNamesKind));
+    }
+}
+
+void TDetailForm::keyPressEvent(QKeyEvent* event)
+{
+    if (FormKeyDown(event))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TDetailForm::closeEvent(QCloseEvent* event)
+{
+    if (isVisible()) {
+        bClearClick();
+        if (m_browser && m_browser->isVisible()) {
+            m_browser->raise();
+            m_browser->activateWindow();
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 } // namespace velt

@@ -168,6 +168,9 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_cols)
         return QAbstractTableModel::headerData(section, orientation, role);
+    // A header check box tells accessibility clients its state, which they cannot see.
+    if (role == Qt::AccessibleDescriptionRole && m_grid->HasCheckBox(section, 0))
+        return m_grid->CheckBoxState(section, 0) ? QStringLiteral("checked") : QStringLiteral("not checked");
     QVariant value = cellData(section, 0, role);
     if (role == Qt::BackgroundRole && !value.isValid())
         value = brushOf(m_headerFill);
