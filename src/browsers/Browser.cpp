@@ -107,8 +107,8 @@ TBrowserForm::TBrowserForm(QWidget* parent, SharedState& state, Host& host)
         activateWindow();
         bRepopulateClick();
     });
-    // The rows are read once when the table is processed, so the first output does not wait.
-    connect(&m_state.doc, &Document::processed, this, [this] { m_rows.ensure(m_state); });
+    // The rows are read at the first drawing, not at processing: a user who never opens the
+    // browser must not pay for it on every "Do It!".
     // Drawings of rows that are gone or no longer processed close.
     connect(&m_state.doc, &Document::outputsCleared, this, &QWidget::close);
     connect(&m_state.doc, &Document::dataLoaded, this, &QWidget::close);
