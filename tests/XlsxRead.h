@@ -68,7 +68,7 @@ inline XlsxSheet readXlsx(const QString& file)
 
     // styles.xml: number formats, fills, fonts, and the cell formats that combine them.
     std::map<int, QString> numFmts;
-    std::vector<QString> fills, fontColours;
+    std::vector<QString> fills, fontColors;
     std::vector<bool> fontBold;
     struct Xf { int numFmt = 0, font = 0, fill = 0; };
     std::vector<Xf> xfs;
@@ -86,12 +86,12 @@ inline XlsxSheet readXlsx(const QString& file)
             else if (n == u"fonts" || n == u"fills" || n == u"cellXfs" || n == u"cellStyleXfs")
                 section = n.toString();
             else if (section == u"fonts" && n == u"font") {
-                fontColours.emplace_back();
+                fontColors.emplace_back();
                 fontBold.push_back(false);
             } else if (section == u"fonts" && n == u"b")
                 fontBold.back() = true;
             else if (section == u"fonts" && n == u"color" && a.hasAttribute(QLatin1String("rgb")))
-                fontColours.back() = a.value(QLatin1String("rgb")).toString();
+                fontColors.back() = a.value(QLatin1String("rgb")).toString();
             else if (section == u"fills" && n == u"fill")
                 fills.emplace_back();
             else if (section == u"fills" && n == u"fgColor")
@@ -128,8 +128,8 @@ inline XlsxSheet readXlsx(const QString& file)
                                                    : numFmts.count(xf.numFmt) ? numFmts[xf.numFmt] : QString();
                     if (xf.fill >= 0 && xf.fill < int(fills.size()))
                         cell.fill = fills[std::size_t(xf.fill)];
-                    if (xf.font >= 0 && xf.font < int(fontColours.size())) {
-                        cell.font = fontColours[std::size_t(xf.font)];
+                    if (xf.font >= 0 && xf.font < int(fontColors.size())) {
+                        cell.font = fontColors[std::size_t(xf.font)];
                         cell.bold = fontBold[std::size_t(xf.font)];
                     }
                 }

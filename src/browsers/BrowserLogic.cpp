@@ -49,25 +49,25 @@ QString trimmedCell(const Grid& g, int col, int row)
 }
 
 // Display colours per identity, computed once per pass.
-class ColourCache {
+class ColorCache {
 public:
-    explicit ColourCache(const SharedState& s) : m_state(s) {}
+    explicit ColorCache(const SharedState& s) : m_state(s) {}
     Argb operator()(int id)
     {
         if (id < 0)
             return 0;
-        if (std::size_t(id) >= m_colours.size())
-            m_colours.resize(std::size_t(id) + 1, kUnknown);
-        Argb& c = m_colours[std::size_t(id)];
+        if (std::size_t(id) >= m_colors.size())
+            m_colors.resize(std::size_t(id) + 1, kUnknown);
+        Argb& c = m_colors[std::size_t(id)];
         if (c == kUnknown)
-            c = displayColour(m_state, id);
+            c = displayColor(m_state, id);
         return c;
     }
 
 private:
     static constexpr Argb kUnknown = 0x00FFFFFFu; // transparent white: no colour yields it
     const SharedState& m_state;
-    std::vector<Argb> m_colours;
+    std::vector<Argb> m_colors;
 };
 
 // Lane of each identity, -1 for an unchecked one.
@@ -159,12 +159,12 @@ void fillNamesList(Grid& names, const std::vector<QString>& shown, const NamesLi
     names.SetCell(0, 0, header);
     names.AddHeaderCheckBox(1, names.RowCount() < kind.headerThreshold);
     NameIds ids(state.NameList);
-    ColourCache colours(state);
+    ColorCache colors(state);
     for (int i = 0; i < n; ++i) {
         const QString& name = shown[std::size_t(i)];
         names.SetCell(0, i + 1, name);
         names.AddCheckBox(1, i + 1, i < kind.preCheckLimit);
-        names.SetColor(0, i + 1, colours(ids.id(name)));
+        names.SetColor(0, i + 1, colors(ids.id(name)));
     }
     names.SetRowCount(n + 1);
     names.SetTopRow(1);
@@ -264,7 +264,7 @@ int NameFinder::findNext(const Grid& names)
 
 // ------------------------------------------------------------------ reading rows
 
-Argb displayColour(const SharedState& s, int nameIndex)
+Argb displayColor(const SharedState& s, int nameIndex)
 {
     if (nameIndex < 0 || nameIndex >= int(s.ColorList.size()))
         return 0;
@@ -502,7 +502,7 @@ BrowserPass browserPass(const SharedState& s, const std::vector<QString>& checke
     const std::vector<int> lanes = lanesOf(cache.ids(), checked);
     const int k = int(checked.size());
     pass.drawn = k <= BrowserMaxNames;
-    ColourCache colours(s);
+    ColorCache colors(s);
     const float outline = s.MainForm.Settings.Borders ? 0.2f : 0.0f;
     for (int r = 1; r < g.RowCount(); ++r) {
         if (!g.RowSelect(r))
@@ -525,7 +525,7 @@ BrowserPass browserPass(const SharedState& s, const std::vector<QString>& checke
         const QRectF barRect = chromosomeBarRect(c);
         bar.rect = segmentBarRect(barRect.width(), barRect.height(), lane, k, 0.01, *start, *end,
                                   s.ChromosomeLength[std::size_t(c)]);
-        bar.fill = colours(id);
+        bar.fill = colors(id);
         bar.outline = outline;
         bar.nameIndex = id < s.NameList.count() ? id : -1;
         bar.row = r;
@@ -569,7 +569,7 @@ std::vector<SegmentBar> detailPass(const SharedState& s, int chromosome, const s
     cache.ensure(s);
     const std::vector<int> lanes = lanesOf(cache.ids(), checked);
     const int k = int(checked.size());
-    ColourCache colours(s);
+    ColorCache colors(s);
     const float outline = s.MainForm.Settings.Borders ? 0.2f : 0.0f;
     const QRectF barRect = detailBarRect();
     const long long length = s.ChromosomeLength[std::size_t(chromosome)];
@@ -588,7 +588,7 @@ std::vector<SegmentBar> detailPass(const SharedState& s, int chromosome, const s
             continue;
         SegmentBar bar;
         bar.rect = segmentBarRect(barRect.width(), barRect.height(), lane, k, 0, *start, *end, length);
-        bar.fill = colours(id);
+        bar.fill = colors(id);
         bar.outline = outline;
         bar.nameIndex = id < s.NameList.count() ? id : -1;
         bar.row = r;

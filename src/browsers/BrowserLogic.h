@@ -101,7 +101,7 @@ private:
 
 // The display colour of NameList entry nameIndex at the luminance track bar's value; 0 when
 // the index has no colour or its colour text does not read.
-Argb displayColour(const SharedState& state, int nameIndex);
+Argb displayColor(const SharedState& state, int nameIndex);
 
 // Names to identities: a NameList index for a name it holds (letter case ignored), else an
 // identity of its own past the list, case folded, so that rows never vanish or collide.

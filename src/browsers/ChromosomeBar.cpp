@@ -98,7 +98,7 @@ QAccessibleInterface* barFactory(const QString&, QObject* object)
     return nullptr;
 }
 
-QColor colourOf(Argb c)
+QColor colorOf(Argb c)
 {
     return QColor::fromRgba(c);
 }
@@ -228,7 +228,7 @@ void ChromosomeBar::paintEvent(QPaintEvent* event)
         const QRect r = snapped(b.rect);
         if (!r.intersects(clip))
             continue;
-        p.fillRect(r, colourOf(b.fill));
+        p.fillRect(r, colorOf(b.fill));
         // An outline only where it leaves room for the colour; thinner lanes stay crisp fills.
         if (b.outline > 0 && r.height() >= 4 && r.width() >= 3) {
             p.setPen(QPen(Qt::black, 0));

@@ -44,7 +44,7 @@ void showHit(Grid& g, const FoundCell& hit)
 
 } // namespace
 
-void setColourCommands(StateCommand openFile, StateCommand doIt)
+void setColorCommands(StateCommand openFile, StateCommand doIt)
 {
     g_openFile = openFile;
     g_doIt = doIt;
@@ -92,7 +92,7 @@ void openColorFile(SharedState& s, Host& host, const QString& path)
     }
     s.CustomColors = true;
     PaintNameColors(s);
-    Q_EMIT s.doc.coloursChanged();
+    Q_EMIT s.doc.colorsChanged();
     Q_EMIT s.doc.colorFileApplied(QFileInfo(path).fileName());
 }
 
@@ -137,11 +137,11 @@ void fillColorGrid(ColorWindowState& w, const SharedState& s)
     for (int i = 0; i < count; ++i) {
         const int row = i + 1;
         const QString& name = s.NameList.at(i);
-        const QString colour = i < s.ColorList.size() ? s.ColorList[i] : QString();
+        const QString color = i < s.ColorList.size() ? s.ColorList[i] : QString();
         g.AddCheckBox(ColCheck, row, precheck && distinct.contains(name));
         g.SetCell(ColNameText, row, name);
-        g.SetCell(ColColorText, row, colour);
-        const Argb fill = colour.isEmpty() ? 0 : TextToColor(colour);
+        g.SetCell(ColColorText, row, color);
+        const Argb fill = color.isEmpty() ? 0 : TextToColor(color);
         g.SetColor(ColNameText, row, fill);
         g.SetColor(ColColorText, row, fill);
     }
@@ -173,12 +173,12 @@ Argb ContrastTextColor(Argb c)
 void sbApplyClick(ColorWindowState& w, SharedState& s)
 {
     s.CustomColors = true; // even for "Null": the next closing writes the colour file
-    const Argb colour = w.ColorListChecked ? w.DropDownColor : w.QuadrantColor;
-    if (colour == 0)
+    const Argb color = w.ColorListChecked ? w.DropDownColor : w.QuadrantColor;
+    if (color == 0)
         return;
     Grid& g = w.tmsColors;
-    const QString text = ColorToText(colour);
-    const Argb ink = ContrastTextColor(colour);
+    const QString text = ColorToText(color);
+    const Argb ink = ContrastTextColor(color);
     GridUpdate update(g);
     for (int row = 1; row < g.RowCount(); ++row) {
         if (!g.CheckBoxState(ColCheck, row))
@@ -186,7 +186,7 @@ void sbApplyClick(ColorWindowState& w, SharedState& s)
         g.SetCheckBoxState(ColCheck, row, false);
         g.SetCell(ColColorText, row, text);
         for (int col : {ColNameText, ColColorText}) {
-            g.SetColor(col, row, colour);
+            g.SetColor(col, row, color);
             g.SetFontColor(col, row, ink);
             g.SetFontStyles(col, row, StyleBold);
         }
@@ -227,7 +227,7 @@ bool FormClose(ColorWindowState& w, SharedState& s, Host& host)
             }
             PaintNameColors(s);
         }
-        Q_EMIT s.doc.coloursChanged();
+        Q_EMIT s.doc.colorsChanged();
 
         if (!rows.empty() && !s.ColorFilePath.isEmpty()) {
             ColorFile file;
@@ -282,9 +282,9 @@ void puMResetClick(ColorWindowState& w, SharedState& s, Host& host, const std::f
     if (s.cdsColors.isOpen() && !s.ColorFilePath.isEmpty() && s.cdsColors.fileName() == s.ColorFilePath)
         s.cdsColors.saveToFile(s.ColorFilePath);
 
-    const QString colourName = QFileInfo(s.ColorFilePath).fileName();
-    if (!colourName.isEmpty()
-        && colourName.compare(QFileInfo(s.CompanionColorFilePath).fileName(), Qt::CaseInsensitive) == 0) {
+    const QString colorName = QFileInfo(s.ColorFilePath).fileName();
+    if (!colorName.isEmpty()
+        && colorName.compare(QFileInfo(s.CompanionColorFilePath).fileName(), Qt::CaseInsensitive) == 0) {
         const QFileInfo chosen(s.LastOpenedFile.isEmpty() ? s.DataFilePath : s.LastOpenedFile);
         const QDateTime t = w.now();
         const QString stamp = QStringLiteral("-%1%2%3-%4%5")

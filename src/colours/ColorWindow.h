@@ -23,7 +23,7 @@ class Dialogs;
 // Commands of the main window that colour logic runs ("&Open..." and "Do It!"). They live
 // above this folder, so the shell hands them over at start.
 using StateCommand = void (*)(SharedState&, Host&);
-void setColourCommands(StateCommand openFile, StateCommand doIt);
+void setColorCommands(StateCommand openFile, StateCommand doIt);
 
 // What the colour window holds between its handlers.
 struct ColorWindowState {

@@ -147,16 +147,7 @@ TColorForm::~TColorForm()
 
 template <typename F> void TColorForm::command(F&& f)
 {
-    QString failure;
-    try {
-        f();
-    } catch (const Error& e) {
-        failure = e.message();
-    } catch (const std::bad_alloc&) {
-        failure = QStringLiteral("Not enough memory to finish this command.");
-    } catch (const std::exception& e) {
-        failure = QString::fromLocal8Bit(e.what());
-    }
+    const QString failure = failureOf(f);
     if (!failure.isEmpty())
         m_host.dialogs().message(failure);
 }

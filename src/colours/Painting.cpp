@@ -6,7 +6,7 @@
 
 #include "colours/ColorText.h"
 #include "colours/Hsl.h"
-#include "colours/NameColours.h"
+#include "colours/NameColors.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "state/Host.h"
@@ -54,7 +54,7 @@ bool ApplyColorFile(SharedState& s, Host& host)
     return true;
 }
 
-Argb nameColour(const SharedState& s, const QString& name)
+Argb nameColor(const SharedState& s, const QString& name)
 {
     const int i = s.NameList.indexOf(name);
     if (i < 0 || i >= s.ColorList.size())
@@ -65,25 +65,25 @@ Argb nameColour(const SharedState& s, const QString& name)
 void PaintNameColors(SharedState& s)
 {
     Grid& g = s.tmsGrid;
-    std::vector<Argb> colours(s.ColorList.size());
+    std::vector<Argb> colors(s.ColorList.size());
     std::vector<char> known(s.ColorList.size(), 0);
     GridUpdate update(g);
     for (int row = 1; row < g.RowCount(); ++row) {
         if (isNonMatching(g, row))
             continue;
         const int i = s.NameList.indexOf(RowName(g, row));
-        if (i < 0 || i >= int(colours.size()))
+        if (i < 0 || i >= int(colors.size()))
             continue;
         if (!known[i]) {
-            colours[i] = TextToColor(s.ColorList[i]);
+            colors[i] = TextToColor(s.ColorList[i]);
             known[i] = 1;
         }
         for (int col = 0; col < g.ColumnCount(); ++col)
-            g.SetColor(col, row, colours[i]);
+            g.SetColor(col, row, colors[i]);
     }
 }
 
-void tbLuminanceChange(SharedState& s, Host& host)
+void tbLuminanceChange(SharedState& s, Host&)
 {
     if (s.ColorList.size() < 2)
         return;
@@ -102,7 +102,7 @@ void tbLuminanceChange(SharedState& s, Host& host)
             g.SetColor(col, row, it->second);
     }
     update.end();
-    Q_EMIT s.doc.coloursChanged();
+    Q_EMIT s.doc.colorsChanged();
 }
 
 } // namespace velt

@@ -24,6 +24,6 @@ void PaintNameColors(SharedState& state);
 void tbLuminanceChange(SharedState& state, Host& host);
 
 // The colour of a name from ColorList (0 when the name is not listed).
-Argb nameColour(const SharedState& state, const QString& name);
+Argb nameColor(const SharedState& state, const QString& name);
 
 } // namespace velt

@@ -22,7 +22,7 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-[[noreturn]] void notColourFile(const QString& source, const QString& why = {})
+[[noreturn]] void notColorFile(const QString& source, const QString& why = {})
 {
     QString msg = QStringLiteral("\"%1\" is not a VELT colour file").arg(shown(source));
     if (!why.isEmpty())
@@ -138,7 +138,7 @@ bool unescape(QStringView field, QString& out)
 std::vector<ColorRecord> ColorFile::parse(QByteArrayView bytes, const QString& sourceName)
 {
     if (bytes.isEmpty())
-        notColourFile(sourceName, QStringLiteral("it is empty"));
+        notColorFile(sourceName, QStringLiteral("it is empty"));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
 
@@ -163,10 +163,10 @@ std::vector<ColorRecord> ColorFile::parse(QByteArrayView bytes, const QString& s
     QByteArrayView line;
     nextLine(line);
     if (!line.startsWith(kMagic))
-        notColourFile(sourceName);
+        notColorFile(sourceName);
     const qint64 version = parseCount(line.sliced(kMagic.size()));
     if (version < 1)
-        notColourFile(sourceName);
+        notColorFile(sourceName);
     if (version > kVersion)
         throw Error(QStringLiteral("\"%1\" was written by a newer version of VELT (colour file format %2)")
                         .arg(shown(sourceName), QString::number(version)));
@@ -234,12 +234,12 @@ void ColorFile::open()
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open \"%1\": %2").arg(shown(m_fileName), file.errorString()));
     if (file.size() > kMaxFileSize)
-        notColourFile(m_fileName, QStringLiteral("it is too large"));
+        notColorFile(m_fileName, QStringLiteral("it is too large"));
     const QByteArray bytes = file.read(kMaxFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Cannot read \"%1\": %2").arg(shown(m_fileName), file.errorString()));
     if (bytes.size() > kMaxFileSize)
-        notColourFile(m_fileName, QStringLiteral("it is too large"));
+        notColorFile(m_fileName, QStringLiteral("it is too large"));
     m_records = parse(bytes, m_fileName); // parse first: a bad file leaves the store alone
     m_open = true;
 }

@@ -3,6 +3,7 @@
 // The one exception the program throws: a failure that ends the running command and whose
 // message is shown to the user as it stands ("File is empty", the system's reason, ...).
 
+#include <new>
 #include <stdexcept>
 
 #include <QString>
@@ -18,5 +19,20 @@ public:
 private:
     QString m_message;
 };
+
+// Runs a command; what it throws becomes the message to show the user (empty: it succeeded).
+template <typename F> QString failureOf(F&& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Not enough memory to finish this command.");
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    return {};
+}
 
 } // namespace velt

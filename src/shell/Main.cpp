@@ -138,12 +138,12 @@ TMainForm::TMainForm(bool thresholdOverride, QWidget* parent)
     column->addWidget(tmsGrid, 1);
     setCentralWidget(central);
 
-    for (auto signal : {&Document::dataLoaded, &Document::processed, &Document::coloursChanged,
+    for (auto signal : {&Document::dataLoaded, &Document::processed, &Document::colorsChanged,
                         &Document::matchListFilled, &Document::outputsCleared, &Document::settingsChanged})
         connect(&m_state.doc, signal, this, &TMainForm::refreshFromState);
 
     // The colour logic runs these commands and takes the colour files chosen in "&Open...".
-    setColourCommands(&velt::MMFileOpenClick, &velt::bDoItClick);
+    setColorCommands(&velt::MMFileOpenClick, &velt::bDoItClick);
     setColorFileOpener(&velt::openColorFile);
 
     FormCreate();
@@ -329,16 +329,7 @@ template <typename F> void TMainForm::command(F&& f)
 {
     if (m_busy)
         return; // a long pass is running; nothing may touch the table meanwhile
-    QString failure;
-    try {
-        f();
-    } catch (const Error& e) {
-        failure = e.message();
-    } catch (const std::bad_alloc&) {
-        failure = QStringLiteral("Not enough memory to finish this command.");
-    } catch (const std::exception& e) {
-        failure = QString::fromLocal8Bit(e.what());
-    }
+    const QString failure = failureOf(f);
     while (m_busy)
         progressEnd(); // a pass that threw left its progress open; the window must stay usable
     refreshFromState();

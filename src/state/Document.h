@@ -19,7 +19,7 @@ Q_SIGNALS:
     // The preparation pipeline finished: the table is Processed.
     void processed();
     // ColorList or the table's fills changed.
-    void coloursChanged();
+    void colorsChanged();
     // A colour file chosen in the Open command was applied: the colour window shows its name.
     void colorFileApplied(const QString& fileName);
     // The match list holds a new output (caption and label are in the state): show it.

@@ -195,13 +195,13 @@ Argb contrastText(Argb fill)
 
 // A name colour as text on black: a dark one is taken halfway to white, so it stays
 // readable and keeps its hue.
-Argb readableOnBlack(Argb colour)
+Argb readableOnBlack(Argb color)
 {
-    if (contrastText(colour) == 0xFF000000)
-        return colour | 0xFF000000;
+    if (contrastText(color) == 0xFF000000)
+        return color | 0xFF000000;
     Argb out = 0xFF000000;
     for (int shift : {16, 8, 0})
-        out |= Argb((((colour >> shift) & 0xFF) + 255) / 2) << shift;
+        out |= Argb((((color >> shift) & 0xFF) + 255) / 2) << shift;
     return out;
 }
 
@@ -226,8 +226,8 @@ void tmsGridGetCellLayout(const Grid& grid, bool dataProcessed, int col, int row
         layout.fontStyles |= StyleBold;
         if (dataProcessed) {
             // An unpainted (non-matching) row has no name colour: white keeps it readable.
-            const Argb nameColour = grid.Color(ColName, row);
-            layout.fontColor = nameColour ? readableOnBlack(nameColour) : 0xFFFFFFFF;
+            const Argb nameColor = grid.Color(ColName, row);
+            layout.fontColor = nameColor ? readableOnBlack(nameColor) : 0xFFFFFFFF;
             layout.fill = 0xFF000000;
         } else {
             layout.fontColor = 0xFF000000;

@@ -106,7 +106,7 @@ TEST(BrowserPass, LanesCountsAndTheRowsThatDoNotRead)
     EXPECT_EQ(pass.bars[23].size(), 2u);
     EXPECT_EQ(pass.bars[1][0].description, "Chromosome 1: 0 - 1000, 10.00 cM");
     EXPECT_EQ(pass.bars[23][0].description, "Chromosome X: 10 - 20, 5.00 cM");
-    EXPECT_EQ(pass.bars[1][0].fill, displayColour(t.s, t.s.NameList.indexOf("Ann")));
+    EXPECT_EQ(pass.bars[1][0].fill, displayColor(t.s, t.s.NameList.indexOf("Ann")));
     EXPECT_FLOAT_EQ(pass.bars[1][0].outline, 0.2f);
 
     t.s.MainForm.Settings.Borders = false;
@@ -185,7 +185,7 @@ TEST(NamesList, FillingChecksTheFirstNamesAndTheHeader)
     EXPECT_EQ(countText(0, 0), "0 / 0 checked");
 }
 
-TEST(NamesList, NameCellsCarryTheDisplayColourAtTheLuminance)
+TEST(NamesList, NameCellsCarryTheDisplayColorAtTheLuminance)
 {
     Table t({{"Ann", "1", "1", "2"}, {"Bob", "1", "1", "2"}});
     for (int luminance : {10, 30, 75}) {
@@ -194,10 +194,10 @@ TEST(NamesList, NameCellsCarryTheDisplayColourAtTheLuminance)
         createNamesList(g);
         fillNamesList(g, {"Ann", "Bob"}, BrowserNamesKind, t.s);
         const Hsl base = ColorToHSL(0xFF000000u | g.Color(0, 2));
-        const Hsl generated = ColorToHSL(nameColour(t.s, "Bob"));
+        const Hsl generated = ColorToHSL(nameColor(t.s, "Bob"));
         EXPECT_NEAR(base.l, (100 - luminance) / 100.0, 0.01);
         EXPECT_NEAR(base.h, generated.h, 0.01);
-        EXPECT_EQ(g.Color(0, 2), displayColour(t.s, 1));
+        EXPECT_EQ(g.Color(0, 2), displayColor(t.s, 1));
     }
 }
 

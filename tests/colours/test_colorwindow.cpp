@@ -33,7 +33,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-std::vector<ColorRecord> readColourFile(const QString& path)
+std::vector<ColorRecord> readColorFile(const QString& path)
 {
     ColorFile f;
     f.setFileName(path);
@@ -41,20 +41,20 @@ std::vector<ColorRecord> readColourFile(const QString& path)
     return f.records();
 }
 
-class ColourWindowTest : public ::testing::Test {
+class ColorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         initialiseState(state, QLocale(QLocale::English, QLocale::UnitedStates));
-        setColourCommands(&velt::MMFileOpenClick, &velt::bDoItClick);
+        setColorCommands(&velt::MMFileOpenClick, &velt::bDoItClick);
         setColorFileOpener(&velt::openColorFile);
         scan = dir.filePath("scan.csv");
         companion = dir.filePath("scan.cds");
         writeFile(scan, kScan);
         QObject::connect(&state.doc, &Document::colorFileApplied, &context,
                          [this](const QString& name) { window.Caption = name; });
-        QObject::connect(&state.doc, &Document::coloursChanged, &context, [this] { ++colourSignals; });
+        QObject::connect(&state.doc, &Document::colorsChanged, &context, [this] { ++colorSignals; });
     }
 
     // "&Open..." on the sample (or another file), then "Do It!".
@@ -100,13 +100,13 @@ protected:
     SharedState state;
     TestHost host;
     ColorWindowState window;
-    int colourSignals = 0;
+    int colorSignals = 0;
     QObject context;
 };
 
 } // namespace
 
-TEST_F(ColourWindowTest, AssignColorsOffersToOpenOrProcessFirst)
+TEST_F(ColorWindowTest, AssignColorsOffersToOpenOrProcessFirst)
 {
     EXPECT_FALSE(MMEditColorsClick(state, host)) << "No: nothing happens";
     EXPECT_EQ(host.scripted.asked.back().text, "Open data file?");
@@ -129,7 +129,7 @@ TEST_F(ColourWindowTest, AssignColorsOffersToOpenOrProcessFirst)
     EXPECT_EQ(host.scripted.asked.size(), asked) << "processed: the window opens without a question";
 }
 
-TEST_F(ColourWindowTest, GridListsEveryNameAndPreChecksTwoOrMoreSelectedPeople)
+TEST_F(ColorWindowTest, GridListsEveryNameAndPreChecksTwoOrMoreSelectedPeople)
 {
     loadAndProcess();
     Grid& table = state.tmsGrid;
@@ -159,7 +159,7 @@ TEST_F(ColourWindowTest, GridListsEveryNameAndPreChecksTwoOrMoreSelectedPeople)
     EXPECT_TRUE(checkedNames().isEmpty()) << "one person selected: nothing pre-checked";
 }
 
-TEST_F(ColourWindowTest, RowsOfOnePersonCountOnceAndShortListsLeaveTheGridAlone)
+TEST_F(ColorWindowTest, RowsOfOnePersonCountOnceAndShortListsLeaveTheGridAlone)
 {
     // Two rows, one person written in two cases: still one person.
     state.tmsGrid.SetRowCount(3);
@@ -173,10 +173,10 @@ TEST_F(ColourWindowTest, RowsOfOnePersonCountOnceAndShortListsLeaveTheGridAlone)
     EXPECT_EQ(window.tmsColors.Cell(1, 1), "kept") << "fewer than 2 names: the grid keeps what it showed";
 }
 
-TEST_F(ColourWindowTest, ContrastTextIsWhiteWhenAnyChannelIsBelow63)
+TEST_F(ColorWindowTest, ContrastTextIsWhiteWhenAnyChannelIsBelow63)
 {
     const struct {
-        Argb colour;
+        Argb color;
         Argb text;
     } cases[] = {
         {0xFF3F3F3F, 0xFF000000}, {0xFF3E3F3F, 0xFFFFFFFF}, {0xFF3F3E3F, 0xFFFFFFFF},
@@ -184,10 +184,10 @@ TEST_F(ColourWindowTest, ContrastTextIsWhiteWhenAnyChannelIsBelow63)
         {0xFFFF0000, 0xFFFFFFFF},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ContrastTextColor(c.colour), c.text) << std::hex << c.colour;
+        EXPECT_EQ(ContrastTextColor(c.color), c.text) << std::hex << c.color;
 }
 
-TEST_F(ColourWindowTest, ApplyingRedToThreeNamesChangesOnlyTheWindowUntilItCloses)
+TEST_F(ColorWindowTest, ApplyingRedToThreeNamesChangesOnlyTheWindowUntilItCloses)
 {
     loadAndProcess();
     const QStringList generated = state.ColorList;
@@ -219,14 +219,14 @@ TEST_F(ColourWindowTest, ApplyingRedToThreeNamesChangesOnlyTheWindowUntilItClose
         EXPECT_EQ(table.Color(col, tableRow("Cy")), 0xFFFF0000u);
         EXPECT_EQ(table.Color(col, tableRow("Bob")), TextToColor(generated[1]));
     }
-    EXPECT_GT(colourSignals, 0);
-    const std::vector<ColorRecord> saved = readColourFile(companion);
+    EXPECT_GT(colorSignals, 0);
+    const std::vector<ColorRecord> saved = readColorFile(companion);
     ASSERT_EQ(saved.size(), 5u) << "the file holds every name, changed or not";
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(saved[i], (ColorRecord{kNames[i], state.ColorList[i]}));
 }
 
-TEST_F(ColourWindowTest, ClosingWritesTheColourFileOnlyWhenCustomColorsIsSet)
+TEST_F(ColorWindowTest, ClosingWritesTheColorFileOnlyWhenCustomColorsIsSet)
 {
     loadAndProcess();
     fillColorGrid(window, state);
@@ -249,7 +249,7 @@ TEST_F(ColourWindowTest, ClosingWritesTheColourFileOnlyWhenCustomColorsIsSet)
     EXPECT_TRUE(state.CustomColors);
     EXPECT_EQ(checkedNames(), QStringList({"Bob"}));
     ASSERT_TRUE(FormClose(window, state, host));
-    EXPECT_EQ(readColourFile(companion).size(), 5u);
+    EXPECT_EQ(readColorFile(companion).size(), 5u);
     EXPECT_EQ(state.ColorList[1], "White") << "the picker's white was applied before";
 
     // A companion file found at load sets CustomColors: closing without Apply writes.
@@ -259,12 +259,12 @@ TEST_F(ColourWindowTest, ClosingWritesTheColourFileOnlyWhenCustomColorsIsSet)
     EXPECT_TRUE(state.CustomColors);
     fillColorGrid(window, state);
     ASSERT_TRUE(FormClose(window, state, host));
-    const std::vector<ColorRecord> saved = readColourFile(companion);
+    const std::vector<ColorRecord> saved = readColorFile(companion);
     ASSERT_EQ(saved.size(), 5u);
     EXPECT_EQ(saved[3], (ColorRecord{"Dee", "Blue"}));
 }
 
-TEST_F(ColourWindowTest, AFailedSaveKeepsTheWindowOpenWithTheUsersColours)
+TEST_F(ColorWindowTest, AFailedSaveKeepsTheWindowOpenWithTheUsersColors)
 {
     if (!QFileInfo::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
@@ -287,10 +287,10 @@ TEST_F(ColourWindowTest, AFailedSaveKeepsTheWindowOpenWithTheUsersColours)
 
     state.ColorFilePath = companion; // a second closing, once the file can be written
     EXPECT_TRUE(FormClose(window, state, host));
-    EXPECT_EQ(readColourFile(companion)[1], (ColorRecord{"Bob", "Gold"}));
+    EXPECT_EQ(readColorFile(companion)[1], (ColorRecord{"Bob", "Gold"}));
 }
 
-TEST_F(ColourWindowTest, NamesNoLongerInNameListAreSkippedOnClosing)
+TEST_F(ColorWindowTest, NamesNoLongerInNameListAreSkippedOnClosing)
 {
     loadAndProcess();
     fillColorGrid(window, state);
@@ -303,13 +303,13 @@ TEST_F(ColourWindowTest, NamesNoLongerInNameListAreSkippedOnClosing)
     ASSERT_TRUE(FormClose(window, state, host));
     EXPECT_EQ(state.ColorList[0], "Navy");
     EXPECT_EQ(state.ColorList.size(), 3);
-    std::vector<ColorRecord> saved = readColourFile(companion);
+    std::vector<ColorRecord> saved = readColorFile(companion);
     ASSERT_EQ(saved.size(), 3u);
     EXPECT_EQ(saved[0], (ColorRecord{"Bob", "Navy"}));
     EXPECT_EQ(saved[2].name, "Eve");
 }
 
-TEST_F(ColourWindowTest, ResetSetsTheCompanionFileAsideUnderATimeStampAndReprocesses)
+TEST_F(ColorWindowTest, ResetSetsTheCompanionFileAsideUnderATimeStampAndReprocesses)
 {
     writeFile(companion, ColorFile::serialize({{"Bob", "Red"}}));
     loadAndProcess();
@@ -325,7 +325,7 @@ TEST_F(ColourWindowTest, ResetSetsTheCompanionFileAsideUnderATimeStampAndReproce
     EXPECT_TRUE(closed);
     EXPECT_FALSE(QFileInfo::exists(companion));
     ASSERT_TRUE(QFileInfo::exists(backup));
-    EXPECT_EQ(readColourFile(backup), (std::vector<ColorRecord>{{"Bob", "Red"}}))
+    EXPECT_EQ(readColorFile(backup), (std::vector<ColorRecord>{{"Bob", "Red"}}))
         << "the backup holds the file as it was read";
     EXPECT_EQ(state.ColorFilePath, backup);
     EXPECT_FALSE(state.CustomColors);
@@ -338,7 +338,7 @@ TEST_F(ColourWindowTest, ResetSetsTheCompanionFileAsideUnderATimeStampAndReproce
     EXPECT_FALSE(state.CustomColors);
 }
 
-TEST_F(ColourWindowTest, ResetOfAColourFileUnderAnotherNameLeavesItInPlace)
+TEST_F(ColorWindowTest, ResetOfAColorFileUnderAnotherNameLeavesItInPlace)
 {
     loadAndProcess();
     const QString other = dir.filePath("favourites.cds");
@@ -349,7 +349,7 @@ TEST_F(ColourWindowTest, ResetOfAColourFileUnderAnotherNameLeavesItInPlace)
     fillColorGrid(window, state);
     puMResetClick(window, state, host, {});
     EXPECT_TRUE(QFileInfo::exists(other));
-    EXPECT_EQ(readColourFile(other), (std::vector<ColorRecord>{{"Cy", "Teal"}}));
+    EXPECT_EQ(readColorFile(other), (std::vector<ColorRecord>{{"Cy", "Teal"}}));
     EXPECT_EQ(QDir(dir.path()).entryList({"*.cds"}), QStringList({"favourites.cds"}));
     EXPECT_EQ(state.ColorFilePath, other);
     EXPECT_FALSE(state.CustomColors);
@@ -357,7 +357,7 @@ TEST_F(ColourWindowTest, ResetOfAColourFileUnderAnotherNameLeavesItInPlace)
     EXPECT_EQ(state.ColorList[2], "#FFFE7867");
 }
 
-TEST_F(ColourWindowTest, ResetNeverWritesAnotherFilesRecordsIntoTheColourFile)
+TEST_F(ColorWindowTest, ResetNeverWritesAnotherFilesRecordsIntoTheColorFile)
 {
     // scan.cds is read at processing; then other.csv (no companion) is loaded and processed.
     writeFile(companion, ColorFile::serialize({{"Bob", "Red"}}));
@@ -375,7 +375,7 @@ TEST_F(ColourWindowTest, ResetNeverWritesAnotherFilesRecordsIntoTheColourFile)
     EXPECT_TRUE(QFileInfo::exists(companion));
 }
 
-TEST_F(ColourWindowTest, KeysActOnlyWithTheirExactShiftStateAndAreAlwaysConsumed)
+TEST_F(ColorWindowTest, KeysActOnlyWithTheirExactShiftStateAndAreAlwaysConsumed)
 {
     const auto none = Qt::NoModifier, ctrl = Qt::ControlModifier, alt = Qt::AltModifier,
                shift = Qt::ShiftModifier;
@@ -402,7 +402,7 @@ TEST_F(ColourWindowTest, KeysActOnlyWithTheirExactShiftStateAndAreAlwaysConsumed
     EXPECT_EQ(colorKeyAction(Qt::Key_A, ctrl | Qt::KeypadModifier), ColorKey::CheckAll);
 }
 
-TEST_F(ColourWindowTest, CheckAllAndNoneTouchEveryBoxAndClearTheSelection)
+TEST_F(ColorWindowTest, CheckAllAndNoneTouchEveryBoxAndClearTheSelection)
 {
     loadAndProcess();
     fillColorGrid(window, state);
@@ -417,7 +417,7 @@ TEST_F(ColourWindowTest, CheckAllAndNoneTouchEveryBoxAndClearTheSelection)
     EXPECT_TRUE(checkedNames().isEmpty());
 }
 
-TEST_F(ColourWindowTest, FindAndNextSelectTheHitOrSayWhy)
+TEST_F(ColorWindowTest, FindAndNextSelectTheHitOrSayWhy)
 {
     loadAndProcess();
     fillColorGrid(window, state);
@@ -445,44 +445,44 @@ TEST_F(ColourWindowTest, FindAndNextSelectTheHitOrSayWhy)
     EXPECT_TRUE(window.ColorFindText.isEmpty());
 }
 
-TEST_F(ColourWindowTest, AColourFileChosenBeforeProcessingProcessesInstead)
+TEST_F(ColorWindowTest, AColorFileChosenBeforeProcessingProcessesInstead)
 {
     open(scan);
-    const QString colours = dir.filePath("favourites.cds");
-    writeFile(colours, ColorFile::serialize({{"Cy", "Teal"}}));
-    open(colours);
+    const QString colors = dir.filePath("favourites.cds");
+    writeFile(colors, ColorFile::serialize({{"Cy", "Teal"}}));
+    open(colors);
     EXPECT_EQ(host.scripted.messages(), std::vector<QString>({"Please process file first..."}));
     EXPECT_TRUE(state.DataProcessed) << "then Do It! ran";
     EXPECT_EQ(state.ColorFilePath, companion) << "the chosen file is not remembered";
     EXPECT_EQ(state.ColorList[2], "#FFFE7867");
 }
 
-TEST_F(ColourWindowTest, AColourFileChosenAfterProcessingIsAppliedOnYes)
+TEST_F(ColorWindowTest, AColorFileChosenAfterProcessingIsAppliedOnYes)
 {
     loadAndProcess();
-    const QString colours = dir.filePath("favourites.cds");
-    writeFile(colours, ColorFile::serialize({{"Cy", "Teal"}, {"Nobody", "Red"}, {"bob", "#FF102030"}}));
+    const QString colors = dir.filePath("favourites.cds");
+    writeFile(colors, ColorFile::serialize({{"Cy", "Teal"}, {"Nobody", "Red"}, {"bob", "#FF102030"}}));
 
-    open(colours); // No
+    open(colors); // No
     EXPECT_EQ(host.scripted.asked.back().text, "Opening custom color file\nApply custom colors?");
-    EXPECT_EQ(state.ColorFilePath, colours) << "No keeps the chosen file";
+    EXPECT_EQ(state.ColorFilePath, colors) << "No keeps the chosen file";
     EXPECT_FALSE(state.CustomColors);
     EXPECT_EQ(state.ColorList[2], "#FFFE7867");
 
     host.scripted.answers = {true};
-    colourSignals = 0;
-    open(colours);
+    colorSignals = 0;
+    open(colors);
     EXPECT_TRUE(state.CustomColors);
     EXPECT_EQ(state.ColorList[1], "#FF102030");
     EXPECT_EQ(state.ColorList[2], "Teal") << "names not in the table are ignored";
     EXPECT_EQ(state.tmsGrid.Color(ColSNPs, tableRow("Cy")), TextToColor("Teal"));
     EXPECT_EQ(window.Caption, "favourites.cds");
-    EXPECT_GT(colourSignals, 0);
+    EXPECT_GT(colorSignals, 0);
     ASSERT_TRUE(FormClose(window, state, host));
     EXPECT_EQ(window.Caption, "Assign Colors") << "until the next closing";
 }
 
-TEST_F(ColourWindowTest, ColourFilesThatCannotBeReadChangeNothingAndAreNeverOverwritten)
+TEST_F(ColorWindowTest, ColorFilesThatCannotBeReadChangeNothingAndAreNeverOverwritten)
 {
     loadAndProcess();
     const QByteArray good = ColorFile::serialize({{"Cy", "Teal"}, {"Dee", "Blue"}});

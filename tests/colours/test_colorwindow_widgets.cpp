@@ -173,7 +173,7 @@ TEST(ColorWindow, KeysInTheGridWithAndWithoutTheirShiftState)
     EXPECT_FALSE(c.isVisible());
 }
 
-TEST(ColorWindow, ColoursAssignedHereComeBackFromTheCompanionFile)
+TEST(ColorWindow, ColorsAssignedHereComeBackFromTheCompanionFile)
 {
     Windows w;
     Grid& table = w.main.state().tmsGrid;
@@ -225,7 +225,7 @@ TEST(ColorWindow, AFailedSaveLeavesTheWindowOpen)
     EXPECT_TRUE(w.scripted.messages().back().contains("No space left on device"));
 }
 
-TEST(ColorWindow, ResetClosesTheWindowAndReprocessesWithGeneratedColours)
+TEST(ColorWindow, ResetClosesTheWindowAndReprocessesWithGeneratedColors)
 {
     Windows w;
     w.main.MMEditColors->trigger();
@@ -247,7 +247,7 @@ TEST(ColorWindow, ResetClosesTheWindowAndReprocessesWithGeneratedColours)
     EXPECT_FALSE(QFileInfo::exists(w.dir.filePath("scan.cds")));
 }
 
-TEST(ColorWindow, AColourFileFromTheOpenCommandNamesTheWindowUntilItCloses)
+TEST(ColorWindow, AColorFileFromTheOpenCommandNamesTheWindowUntilItCloses)
 {
     Windows w;
     const QString path = w.dir.filePath("favourites.cds");

@@ -37,7 +37,7 @@ TEST(HSLToColor, HueOneEqualsHueZero)
     }
 }
 
-TEST(ColorToHSL, KnownColours)
+TEST(ColorToHSL, KnownColors)
 {
     const struct {
         Argb color;

@@ -37,7 +37,7 @@ protected:
 
 } // namespace
 
-TEST_F(PaintingTest, MatchingRowsTakeTheirNamesColourInEveryCellAndXRowsKeepTheirs)
+TEST_F(PaintingTest, MatchingRowsTakeTheirNamesColorInEveryCellAndXRowsKeepTheirs)
 {
     BuildColorList(state);
     ASSERT_EQ(state.NameList.count(), 3) << "names differing only in case share an entry";
@@ -71,7 +71,7 @@ TEST_F(PaintingTest, TrackBarReLightsMatchingRowsKeepingOnlyTheHue)
     EXPECT_EQ(state.ColorList, before) << "the track bar never changes the list";
 }
 
-TEST_F(PaintingTest, ColourFileReplacesListedNamesAndBadFilesChangeNothing)
+TEST_F(PaintingTest, ColorFileReplacesListedNamesAndBadFilesChangeNothing)
 {
     QTemporaryDir dir;
     ColorFile file;

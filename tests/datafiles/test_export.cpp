@@ -195,7 +195,7 @@ TEST_F(ExportTest, CancelWritesNothingAndKeepsTheFolder)
     EXPECT_TRUE(QDir(dir.filePath("out")).isEmpty());
 }
 
-TEST_F(ExportTest, SpreadsheetHoldsTheTableWithNumbersAndColours)
+TEST_F(ExportTest, SpreadsheetHoldsTheTableWithNumbersAndColors)
 {
     process();
     const QString target = dir.filePath("out/table.xlsx");

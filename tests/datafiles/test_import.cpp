@@ -230,7 +230,7 @@ TEST_F(ImportTest, EmptyAndUnreadableFilesEndInAMessageAndTheEmptyState)
     EXPECT_FALSE(state.DataLoaded);
 }
 
-TEST_F(ImportTest, OpenCommandDialogCompanionColourFileAndCancel)
+TEST_F(ImportTest, OpenCommandDialogCompanionColorFileAndCancel)
 {
     const QString path = write("scan.csv", "A,1,1,2,5,1\nB,1,1,2,5,1\nC,1,1,2,5,1\n");
     host.scripted.files.push_back(FileChoice{path, 1});

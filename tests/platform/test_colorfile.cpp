@@ -85,7 +85,7 @@ TEST(ColorFile, SavedRecordsReadBackExactly)
 }
 
 // Names are kept whole: a long name and its first 80 characters are two people.
-TEST(ColorFile, LongNamesKeepTheirOwnColour)
+TEST(ColorFile, LongNamesKeepTheirOwnColor)
 {
     const QString longName = QString(80, u'a') + "b";
     const std::vector<ColorRecord> records{{longName, "Red"}, {longName.left(80), "Blue"}};

@@ -383,7 +383,7 @@ TEST_F(ViewFixture, ColumnWidthsComeFromGridAndUserDragsGoBack)
     EXPECT_GT(grid.ColWidth(1), 80);
 }
 
-TEST_F(ViewFixture, SelectedRowsPaintInLayoutOrViewColours)
+TEST_F(ViewFixture, SelectedRowsPaintInLayoutOrViewColors)
 {
     grid.SetSelection({0, 2, 2, 2});
     view->setSelectionColors(0xFFB0C4DE, 0xFFFFFFFF);

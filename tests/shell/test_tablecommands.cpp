@@ -446,7 +446,7 @@ TEST(TableLooks, TextStaysReadableOnDarkFillsAndOnSelectedRows)
     g.SetCell(ColName, 1, "Ann");
     struct Case {
         const char* what;
-        Argb colour;
+        Argb color;
         bool selected, processed;
         Argb font, fill;
     } cases[] = {
@@ -461,7 +461,7 @@ TEST(TableLooks, TextStaysReadableOnDarkFillsAndOnSelectedRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int col = 0; col < SegmentColumns; ++col)
-            g.SetColor(col, 1, c.colour);
+            g.SetColor(col, 1, c.color);
         g.SetRowSelect(1, c.selected);
         CellLayout layout;
         tmsGridGetCellLayout(g, c.processed, ColName, 1, layout);

@@ -339,7 +339,7 @@ void writeCsv(CsvSink& sink, const Grid& grid, bool header, bool started = false
         writeCsvRows(sink, grid, 1, rows - 1);
 }
 
-Grid colourGrid(const SharedState& state)
+Grid colorGrid(const SharedState& state)
 {
     const int names = state.NameList.count();
     Grid grid(2, names + 1);
@@ -355,7 +355,7 @@ Grid colourGrid(const SharedState& state)
 // A colour file named on the command line, as a colour file accepted in the Open command
 // after processing. The window's dialog only offers files that exist; here a missing file
 // is an error rather than silently keeping the generated colours.
-bool applyColours(SharedState& state, BatchHost& host, const QString& path)
+bool applyColors(SharedState& state, BatchHost& host, const QString& path)
 {
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly)) {
@@ -439,7 +439,7 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     if (host.failed() || !state.DataProcessed)
         return ExitError;
 
-    if (o.colors && !applyColours(state, host, *o.colors))
+    if (o.colors && !applyColors(state, host, *o.colors))
         return ExitError;
 
     const bool matchOutput = o.mode == Mode::Segment || o.mode == Mode::Chromosome || o.mode == Mode::Name;
@@ -487,10 +487,10 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     if (matchOutput)
         writeText(streams.err, state.MatchForm.lblMatches.trimmed() + u'\n');
 
-    std::optional<Grid> colours;
+    std::optional<Grid> colors;
     if (o.mode == Mode::Colors)
-        colours = colourGrid(state);
-    const Grid& result = o.mode == Mode::Table ? state.tmsGrid : colours ? *colours : state.MatchGrid;
+        colors = colorGrid(state);
+    const Grid& result = o.mode == Mode::Table ? state.tmsGrid : colors ? *colors : state.MatchGrid;
     writeCsv(sink, result, o.header, streamed, state.MatchRowsHandedOut);
     if (const std::optional<QString> failure = sink.finish()) {
         host.report((o.output ? *o.output : QStringLiteral("standard output")) + QStringLiteral(": ")

@@ -1,4 +1,4 @@
-#include "colours/NameColours.h"
+#include "colours/NameColors.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "colours/ColorText.h"
 #include "colours/Hsl.h"
-#include "colours/NameColours.h"
+#include "colours/NameColors.h"
 
 using namespace velt;
 
