@@ -342,6 +342,11 @@ void ICWMatcher::match(const QString& icwName, std::vector<int>& rows)
 
 bool applyICWFile(SharedState& s, Host& host, const QString& path)
 {
+    // What a stopped matching puts back: the table was never touched.
+    const QString captionBefore = s.MainForm.Caption;
+    const bool processedBefore = s.DataProcessed;
+    const bool deleteRowsBefore = s.MainForm.Settings.DeleteRows;
+
     Q_EMIT s.doc.dataLoaded(); // drawings of the current rows close
     s.ICWFilePath = path;
     s.MainForm.Caption = QStringLiteral("FTDNA In-Common-With results: ") + QFileInfo(path).fileName();
@@ -378,12 +383,16 @@ bool applyICWFile(SharedState& s, Host& host, const QString& path)
     // The new rows are built before the old ones are freed: allocating into a heap that has
     // just taken back millions of small blocks is several times slower.
     std::vector<std::vector<QString>> built;
+    bool stopped = false;
     {
-        LongPass pass(host, LongPass::Unit::Records);
+        LongPass pass(host, LongPass::Unit::Records, LongPass::Cancel::Yes);
         const int records = icw.RowCount();
         std::vector<int> rows;
         for (int r = 1; r < records; ++r) {
-            pass.step(r, records);
+            if (!pass.step(r, records)) {
+                stopped = true;
+                break;
+            }
             matcher.match(icw.Cell(0, r), rows);
             if (rows.empty())
                 continue;
@@ -398,6 +407,15 @@ bool applyICWFile(SharedState& s, Host& host, const QString& path)
                 built.push_back(std::move(cells));
             }
         }
+    }
+    if (stopped) {
+        s.MainForm.Caption = captionBefore;
+        s.DataProcessed = processedBefore;
+        s.MainForm.Settings.DeleteRows = deleteRowsBefore;
+        s.MainForm.lblStatus = QStringLiteral("In-common-with filter stopped; the table is unchanged");
+        host.statusChanged();
+        Q_EMIT s.doc.settingsChanged();
+        return false;
     }
     Grid& table = s.tmsGrid;
     GridUpdate update(table);

@@ -21,6 +21,7 @@ public:
         ++progressStarts;
     }
     void progressSet(int percent) override { lastPercent = percent; }
+    bool cancelRequested() override { return cancel; }
     void progressEnd() override { progressActive = false; }
     bool openWithDesktop(const QString& path) override
     {
@@ -33,6 +34,7 @@ public:
     int progressStarts = 0;
     int lastPercent = -1;
     bool progressActive = false;
+    bool cancel = false;       // what a stoppable pass reads as the user's stop
     QStringList opened; // files handed to the desktop
     bool openSucceeds = true;
 };

@@ -231,6 +231,22 @@ TEST_F(IcwTest, OlderLayoutsRebuildTheTableInListOrder)
     EXPECT_TRUE(state.DataProcessed);
 }
 
+TEST_F(IcwTest, StoppedMatchingLeavesTheTableAndSettingsAsTheyWere)
+{
+    loadSegments(icwData("segments-older.csv"));
+    state.MainForm.Settings.DeleteRows = false;
+    const QStringList before = rows();
+    const QString caption = state.MainForm.Caption;
+    host.cancel = true;
+    EXPECT_FALSE(applyICWFile(state, host, icwData("icw-older.csv")));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(state.MainForm.Caption, caption);
+    EXPECT_FALSE(state.MainForm.Settings.DeleteRows);
+    EXPECT_TRUE(state.MainForm.MMFileICWEnabled) << "the list can be applied again";
+    EXPECT_TRUE(state.MainForm.lblStatus.contains("stopped"));
+    EXPECT_FALSE(host.progressActive);
+}
+
 TEST_F(IcwTest, ParsedNamesKeepTheBlankOfAnEmptyMiddleName)
 {
     loadSegments(icwData("segments-older.csv"));
