@@ -83,7 +83,7 @@ int main(int argc, char** argv)
         s.Threshold = 0.0f;
         s.MainForm.Settings.DeleteRows = false;
         velt::ProcessFile(s, host);
-        // The browser reads the rows when the table is processed.
+        // The browser reads the rows once, at its first drawing; timed apart from the drawing.
         velt::RowCache cache(s.tmsGrid);
         Clock::time_point readStart = Clock::now();
         const double readCpu0 = cpuSeconds();
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         velt::outputToBrowser(s);
         std::printf("%lld segments, %d rows processed and selected, %d names\n", rows,
                     s.tmsGrid.RowSelectionCount(), s.NameList.count());
-        std::printf("  rows read when processed: %.3f s (cpu %.3f s)\n", read, readCpu);
+        std::printf("  rows read at the first drawing: %.3f s (cpu %.3f s)\n", read, readCpu);
 
         velt::Grid names;
         velt::createNamesList(names);
