@@ -264,10 +264,23 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
                              + normaliseName(s.MainForm.Caption.mid(kResultsFor.size()), s.DecodeNamesAsUtf8,
                                              throughAnsi);
     for (int row = 1; row < grid.RowCount(); ++row) {
-        grid.SetCell(ColName, row, normaliseName(grid.Cell(ColName, row), s.DecodeNamesAsUtf8, throughAnsi));
+        QString name = normaliseName(grid.Cell(ColName, row), s.DecodeNamesAsUtf8, throughAnsi);
+        if (layout == SegmentLayout::Source) {
+            // Invisible marks are removed once the name is decoded: a name of marks alone is empty.
+            name = withoutFormatCharacters(name).trimmed();
+            if (name.isEmpty() || name == QLatin1String("--")) {
+                name = QStringLiteral("--");
+                g_lastReport.add(g_lastReport.rowLines[std::size_t(row - 1)], QStringLiteral("no name: shown as --"),
+                                 false);
+            }
+        }
+        grid.SetCell(ColName, row, std::move(name));
         if (s.FTDNALayout)
             grid.SetCell(ColChr, row, trimControls(grid.Cell(ColChr, row)));
     }
+    g_lastReport.sortNotes();
+    if (layout == SegmentLayout::Source)
+        s.MainForm.Caption = withoutFormatCharacters(s.MainForm.Caption).trimmed();
     s.DataLoaded = true;
     if (s.FTDNALayout)
         s.MainForm.MMFileICWEnabled = true;

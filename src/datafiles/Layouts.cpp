@@ -99,6 +99,11 @@ void ImportReport::add(int line, const QString& reason, bool skippedRow)
         notes.push_back({line, reason});
 }
 
+void ImportReport::sortNotes()
+{
+    std::stable_sort(notes.begin(), notes.end(), [](const ImportNote& a, const ImportNote& b) { return a.line < b.line; });
+}
+
 QString withoutFormatCharacters(const QString& text)
 {
     QString out;
@@ -167,8 +172,6 @@ QString applySourceLayout(Grid& grid, const SourceLayout& layout, ImportReport& 
             report.add(row, QStringLiteral("positions do not read"), true);
             continue;
         }
-        if (name.isEmpty())
-            report.add(row, QStringLiteral("no name: shown as --"), false);
         if (tester.isEmpty() && layout.captionRule == CaptionRule::Column)
             tester = withoutFormatCharacters(cellOf(grid, layout.captionColumn, row));
         std::vector<QString> cells(SegmentColumns);
@@ -179,6 +182,7 @@ QString applySourceLayout(Grid& grid, const SourceLayout& layout, ImportReport& 
         cells[ColCM] = cellOf(grid, layout.cmCol, row);
         cells[ColSNPs] = cellOf(grid, layout.snpsCol, row);
         rows.push_back(std::move(cells));
+        report.rowLines.push_back(row);
     }
     grid.Clear();
     grid.SetRowCount(1);

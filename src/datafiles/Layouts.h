@@ -54,9 +54,11 @@ struct ImportNote {
 struct ImportReport {
     int skipped = 0;
     int changed = 0;
-    std::vector<ImportNote> notes; // the first kMaxNotes only
+    std::vector<ImportNote> notes; // the first kMaxNotes only, by line
+    std::vector<int> rowLines;     // the file's line of each row kept, from table row 1 on
     static constexpr int kMaxNotes = 100;
     void add(int line, const QString& reason, bool skippedRow);
+    void sortNotes();
     bool empty() const { return skipped == 0 && changed == 0; }
 };
 
