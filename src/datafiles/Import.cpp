@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "datafiles/Layouts.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
@@ -15,6 +16,9 @@ namespace velt {
 namespace {
 
 ColorFileOpener g_colorFileOpener = nullptr;
+// What the last load skipped or changed, and whether it dropped a header no layout knows.
+ImportReport g_lastReport;
+bool g_unknownHeader = false;
 
 const QString kResults = QStringLiteral("Autosomal comparison results");
 const QString kResultsFor = QStringLiteral("Autosomal comparison results for ");
@@ -95,7 +99,26 @@ SegmentLayout recogniseHeader(const Grid& grid)
     // FTDNA since 2023: no tester column, so the match name comes first.
     if (rowHasKeywords(grid, {"MATCH", "CHROMO", "START", "END", "CENTI"}))
         return SegmentLayout::FTDNA2023;
+    // The other services' layouts are tried only after the classic ones.
+    if (recogniseSourceLayout(grid))
+        return SegmentLayout::Source;
     return SegmentLayout::None;
+}
+
+const ImportReport& lastImportReport()
+{
+    return g_lastReport;
+}
+
+QString importNotesText(const ImportReport& report)
+{
+    if (report.empty())
+        return QStringLiteral("Nothing was skipped or changed on import.");
+    QStringList lines;
+    lines << QStringLiteral("%1 skipped, %2 changed").arg(report.skipped).arg(report.changed);
+    for (const ImportNote& note : report.notes)
+        lines << QStringLiteral("line %1: %2").arg(note.line).arg(note.reason);
+    return lines.join(u'\n');
 }
 
 void setColorFileOpener(ColorFileOpener opener)
@@ -112,6 +135,8 @@ QString openDialogFilter()
 SegmentLayout detectLayout(Grid& grid, const QLocale& locale, QString& caption)
 {
     const SegmentLayout layout = recogniseHeader(grid);
+    g_lastReport = {};
+    g_unknownHeader = false;
     switch (layout) {
     case SegmentLayout::FTDNA:
     case SegmentLayout::Profile:
@@ -142,6 +167,11 @@ SegmentLayout detectLayout(Grid& grid, const QLocale& locale, QString& caption)
         caption = kResults; // the file no longer names the tester
         grid.DeleteRow(1);
         break;
+    case SegmentLayout::Source: {
+        const QString tester = applySourceLayout(grid, *recogniseSourceLayout(grid), g_lastReport);
+        caption = tester.isEmpty() ? kResults : kResultsFor + tester;
+        break;
+    }
     case SegmentLayout::None: {
         bool column0Empty = true;
         for (int row = 1; row < grid.RowCount() && column0Empty; ++row)
@@ -151,8 +181,10 @@ SegmentLayout detectLayout(Grid& grid, const QLocale& locale, QString& caption)
         // Before the header test, so that a first segment row written with a decimal point
         // in a decimal-comma locale is not taken for a header and lost.
         rewriteDecimalSeparator(grid, 1, locale);
-        if (!IsSegmentRow(grid, 1, locale))
+        if (!IsSegmentRow(grid, 1, locale)) {
+            g_unknownHeader = true;
             grid.DeleteRow(1);
+        }
         break;
     }
     }
@@ -220,7 +252,9 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
         update.end();
         s.DataLoaded = false;
         Q_EMIT s.doc.settingsChanged();
-        host.dialogs().message(QStringLiteral("Invalid data file"));
+        // A header line that no layout knows: say which files are read, and where the list is.
+        host.dialogs().message(g_unknownHeader ? QStringLiteral("Invalid data file\n") + supportedSourcesHint()
+                                               : QStringLiteral("Invalid data file"));
         return false;
     }
     s.DataFilePath = path;
@@ -230,10 +264,23 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
                              + normaliseName(s.MainForm.Caption.mid(kResultsFor.size()), s.DecodeNamesAsUtf8,
                                              throughAnsi);
     for (int row = 1; row < grid.RowCount(); ++row) {
-        grid.SetCell(ColName, row, normaliseName(grid.Cell(ColName, row), s.DecodeNamesAsUtf8, throughAnsi));
+        QString name = normaliseName(grid.Cell(ColName, row), s.DecodeNamesAsUtf8, throughAnsi);
+        if (layout == SegmentLayout::Source) {
+            // Invisible marks are removed once the name is decoded: a name of marks alone is empty.
+            name = withoutFormatCharacters(name).trimmed();
+            if (name.isEmpty() || name == QLatin1String("--")) {
+                name = QStringLiteral("--");
+                g_lastReport.add(g_lastReport.rowLines[std::size_t(row - 1)], QStringLiteral("no name: shown as --"),
+                                 false);
+            }
+        }
+        grid.SetCell(ColName, row, std::move(name));
         if (s.FTDNALayout)
             grid.SetCell(ColChr, row, trimControls(grid.Cell(ColChr, row)));
     }
+    g_lastReport.sortNotes();
+    if (layout == SegmentLayout::Source)
+        s.MainForm.Caption = withoutFormatCharacters(s.MainForm.Caption).trimmed();
     s.DataLoaded = true;
     if (s.FTDNALayout)
         s.MainForm.MMFileICWEnabled = true;
@@ -242,6 +289,9 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
     update.end();
 
     s.MainForm.lblStatus = QString::number(grid.RowCount() - 1) + QStringLiteral(" records");
+    if (g_lastReport.skipped > 0)
+        s.MainForm.lblStatus += QStringLiteral(", ") + QString::number(g_lastReport.skipped)
+                                + QStringLiteral(" skipped");
     host.statusChanged();
 
     const QFileInfo info(path);

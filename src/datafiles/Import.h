@@ -13,8 +13,17 @@ namespace velt {
 struct SharedState;
 class Host;
 
-// FTDNA2023: FTDNA's export without the tester's column (match name first).
-enum class SegmentLayout { None, FTDNA, Comparison, Profile, Name, FTDNA2023 };
+// FTDNA2023: FTDNA's export without the tester's column (match name first). Source: one of
+// the other services' layouts (datafiles/Layouts.h), rearranged into the table's columns.
+enum class SegmentLayout { None, FTDNA, Comparison, Profile, Name, FTDNA2023, Source };
+
+struct ImportReport;
+
+// What the last load skipped or changed (rows of the other services' layouts only).
+const ImportReport& lastImportReport();
+
+// The report as text for "Show import notes": a summary line, then one line per note.
+QString importNotesText(const ImportReport& report);
 
 // The filter and title of the open dialog for data files.
 QString openDialogFilter();

@@ -182,6 +182,7 @@ void TMainForm::buildMenus()
     MMFileICW->setEnabled(false);
     MMFileSave = item(file, "MMFileSave", QStringLiteral("&Save As..."));
     MMFileExport = item(file, "MMFileExport", QStringLiteral("&Export..."));
+    addImportNotesItem(file);
     file->addSeparator();
     MMFileExit = item(file, "MMFileExit", QStringLiteral("e&Xit"));
 
@@ -478,6 +479,14 @@ void TMainForm::MMFileSaveClick()
 {
     command([this] { velt::MMFileSaveClick(m_state, *this); });
     focusTable();
+}
+
+void TMainForm::addImportNotesItem(QMenu* file)
+{
+    QAction* notes = file->addAction(QStringLiteral("Show import notes"));
+    notes->setObjectName(QStringLiteral("MMFileImportNotes"));
+    connect(notes, &QAction::triggered, this,
+            [this] { command([this] { dialogs().message(velt::importNotesText(velt::lastImportReport())); }); });
 }
 
 void TMainForm::MMFileExportClick()

@@ -15,6 +15,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSlider;
@@ -80,6 +81,7 @@ public:
     void MMFileICWClick();
     void MMFileSaveClick();
     void MMFileExportClick();
+    void addImportNotesItem(QMenu* file); // File > "Show import notes"
     void MMFileExitClick();
     void MMEditColorsClick();
     void bDoItClick();

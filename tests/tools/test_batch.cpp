@@ -240,3 +240,11 @@ TEST(Batch, ExecutableReadsLocaleFromEnvironment)
 }
 
 } // namespace
+
+TEST(Batch, RowsSkippedOnImportAreToldBeforeTheProcessingStatus)
+{
+    const BatchResult r = runInProcess(resolve({"--keep-nonmatching", "@../sources/23andme-comparison.dat"}));
+    ASSERT_EQ(r.code, 0);
+    EXPECT_TRUE(r.err.startsWith("3 records, 1 skipped\n")) << r.err.constData();
+    EXPECT_EQ(r.err.count('\n'), 2) << "then the status of processing";
+}

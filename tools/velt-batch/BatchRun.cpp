@@ -12,6 +12,7 @@
 #include "colours/Painting.h"
 #include "datafiles/Export.h"
 #include "datafiles/Import.h"
+#include "datafiles/Layouts.h"
 #include "icw/ICW.h"
 #include "platform/Error.h"
 #include "platform/Grid.h"
@@ -433,6 +434,9 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     state.LastOpenedFile = o.file;
     if (!loadSegmentFile(state, host, o.file) || host.failed())
         return ExitError;
+    // Rows skipped on import are told before processing replaces the status.
+    if (lastImportReport().skipped > 0)
+        writeText(streams.err, state.MainForm.lblStatus + u'\n');
     if (o.icw && !applyIcw(state, host, o, mode))
         return ExitError;
     bDoItClick(state, host);
