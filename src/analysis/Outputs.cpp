@@ -201,10 +201,30 @@ void outputByName(SharedState& s, Host& host)
                 m.SetCell(4, header, QStringLiteral("0"));
                 continue;
             }
-            for (int r : own)
-                ScanMatches(s, r, &index);
-            const int written = s.MatchRow - header;
-            m.SetCell(4, header, QString::number(written));
+            int written = 0;
+            if (s.OnMatchRowsFinal) {
+                // Streamed: the header's count goes out before the rows, so count them first,
+                // one segment at a time, then hand the rows on as each segment's are made.
+                // Only one segment's matches are ever held, not all of a name's.
+                for (int r : own) {
+                    ScanMatches(s, r, &index);
+                    written += s.MatchRow - header;
+                    s.MatchRow = header;
+                    m.SetRowCount(header + 1);
+                }
+                m.SetCell(4, header, QString::number(written));
+                for (int r : own) {
+                    if (!pass.step(i, names)) // a failed write ends a long name early too
+                        break;
+                    ScanMatches(s, r, &index);
+                    rowsFinal(s);
+                }
+            } else {
+                for (int r : own)
+                    ScanMatches(s, r, &index);
+                written = s.MatchRow - header;
+                m.SetCell(4, header, QString::number(written));
+            }
             if (written == 0) {
                 // One row says so, naming the chromosome of the name's first segment.
                 const int none = ++s.MatchRow;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "AnalysisFixture.h"
@@ -82,6 +84,42 @@ TEST_F(OutputTest, ByNameTakesEverySpellingOfAName)
     EXPECT_EQ(QStringList({"Ann|||Matches:|2", "Bob|1|150|50|5.0", "Bob|2|150|50|5.0", "Bob|||Matches:|2",
                            "Ann|1|150|50|5.0", "ann|2|150|50|5.0"}),
               matchRows());
+}
+
+// Streamed (the batch tool), a name's rows go on segment by segment: the list never holds
+// more than one segment's matches, yet the rows handed on, header counts included, are those
+// of the list the windows keep whole.
+TEST_F(OutputTest, ByNameStreamedHoldsOneSegmentsMatchesAndGivesTheSameRows)
+{
+    const std::vector<SegmentRow> rows = {
+        {"Ann", "1", "100", "200", "10"}, {"Ann", "1", "100", "200", "10"}, {"Ann", "1", "100", "200", "10"},
+        {"Bob", "1", "150", "300", "12"}, {"Bob", "1", "150", "300", "12"}, {"Bob", "1", "150", "300", "12"},
+        {"Dee", "2", "100", "200", "8"},
+    };
+    process(rows, false);
+    outputByName(state, host);
+    const QStringList whole = matchRows();
+    ASSERT_EQ(QStringLiteral("Ann|||Matches:|15"), whole.front()); // each segment: 2 Ann, 3 Bob
+
+    process(rows, false);
+    QStringList handed;
+    int most = 0;
+    state.OnMatchRowsFinal = [&](SharedState& s) {
+        most = std::max(most, s.MatchRow);
+        for (int r = 1; r <= s.MatchRow; ++r) {
+            QStringList cells;
+            for (int c = 0; c < 5; ++c)
+                cells << s.MatchGrid.Cell(c, r).trimmed();
+            handed << cells.join(u'|');
+        }
+        s.MatchRowsHandedOut += s.MatchRow;
+        s.MatchRow = 0;
+        s.MatchGrid.SetRowCount(1);
+    };
+    outputByName(state, host);
+    EXPECT_EQ(whole, handed);
+    EXPECT_LE(most, 1 + 5); // a header and one segment's five matches
+    EXPECT_EQ("          34 rows", state.MatchForm.lblMatches);
 }
 
 TEST_F(OutputTest, SingleSegmentSortedByEstimate)

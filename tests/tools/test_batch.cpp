@@ -60,8 +60,9 @@ TEST(Batch, OutputsMatchExpectedFiles)
         {"name", {"--output", "name", "--header", "@small.csv"}, "5 records\n15 rows\n"},
         {"name-keep", {"--keep-nonmatching", "--output", "name", "@small.csv"}, "5 matches for 8 records\n16 rows\n"},
         {"colors", {"--output", "colors", "--header", "@small.csv"}, "5 records\n"},
-        {"colors-file", {"--output", "colors", "--colors", "@colours.cds", "@small.csv"}, "5 records\n"},
-        {"colors-companion", {"--output", "colors", "@companion.csv"}, "5 records\n"},
+        {"colors-file", {"--output", "colors", "--colors", "@colours.cds", "@small.csv"},
+         "Colors from @colours.cds\n5 records\n"},
+        {"colors-companion", {"--output", "colors", "@companion.csv"}, "Colors from @companion.cds\n5 records\n"},
         {"table-german-from-points", {"--header", "@small.csv"}, "5 records\n", QLocale::German},
         {"icw-table", {"--icw", "@../icw/icw-older.csv", "--header", "@../icw/segments-older.csv"}, "2 records\n"},
         {"icw-parsed-keep",
@@ -87,7 +88,7 @@ TEST(Batch, OutputsMatchExpectedFiles)
                                                                          ? QLocale::Germany
                                                                          : QLocale::UnitedStates));
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(r.err, QByteArray(c.status));
+        EXPECT_EQ(r.err, QString::fromUtf8(c.status).replace(u'@', batchData(QString())).toUtf8());
         const QByteArray written = c.toFile ? readAll(target) : r.out;
         if (c.toFile)
             EXPECT_TRUE(r.out.isEmpty());
@@ -175,8 +176,6 @@ TEST(Batch, ErrorsExitWithStatusAndMessageAndWriteNothing)
         {{"--threshold", "100", "--output", "segment", "--row", "1", "@small.csv"}, ExitError,
          "Row 1 is outside the table (it has no rows)"},
         {{"--colors", "@missing.cds", "@small.csv"}, ExitError, "missing.cds: No such file or directory"},
-        {{"--output", "colors", "--colors", "@bad-colour.cds", "@small.csv"}, ExitError,
-         "'not-a-colour' is not a valid integer value"},
         {{"-o", dir.filePath(QStringLiteral("no-such-folder/x.csv")), "@small.csv"}, ExitError, "x.csv: "},
         {{"-o", target, "--output", "segment", "--row", "9", "@small.csv"}, ExitError, "outside the table"},
     };
@@ -189,6 +188,53 @@ TEST(Batch, ErrorsExitWithStatusAndMessageAndWriteNothing)
         EXPECT_TRUE(r.out.isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+// A colour text that does not convert keeps the name's generated colour, as in the windows:
+// the run goes on and standard error names the file, the name and the text. The same holds
+// for a companion colour file beside the segment file.
+TEST(Batch, ColorFileWithBadColourIsReportedAndTheRunGoesOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString segments = dir.filePath(QStringLiteral("small.csv"));
+    const QString companion = dir.filePath(QStringLiteral("small.cds"));
+    ASSERT_TRUE(QFile::copy(batchData(QStringLiteral("small.csv")), segments));
+    ASSERT_TRUE(QFile::copy(batchData(QStringLiteral("bad-colour.cds")), companion));
+    const BatchResult generated = runInProcess(resolve({"--output", "colors", "@small.csv"}));
+    ASSERT_EQ(generated.code, ExitOk);
+
+    const struct {
+        QStringList args;
+        QString file;
+    } cases[] = {
+        {resolve({"--output", "colors", "--colors", "@bad-colour.cds", "@small.csv"}), batchData(QStringLiteral("bad-colour.cds"))},
+        {{"--output", "colors", segments}, companion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const BatchResult r = runInProcess(c.args);
+        EXPECT_EQ(r.code, ExitOk) << r.err.toStdString();
+        const QString err = QString::fromUtf8(r.err);
+        EXPECT_TRUE(err.contains(c.file + QStringLiteral(": Color of \"Ann\": 'not-a-colour'"))) << r.err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("Colors from ") + c.file)) << r.err.toStdString();
+        EXPECT_EQ(r.out, generated.out);
+    }
+}
+
+// A streamed output whose writes fail (a full disk) stops at the first failed write and
+// says why, instead of computing rows nobody can receive.
+TEST(Batch, StreamedOutputStopsAtTheFirstFailedWrite)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    for (const char* mode : {"chromosome", "name"}) {
+        SCOPED_TRACE(mode);
+        const BatchResult r = runInProcess(resolve({"--output", mode, "-o", "/dev/full", "@small.csv"}));
+        EXPECT_EQ(r.code, ExitError);
+        EXPECT_TRUE(r.err.contains("(output stopped)")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("/dev/full: No space left on device")) << r.err.toStdString();
+    }
 }
 
 // A list longer than the segment file: the question is answered Yes, and says so.

@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include <QByteArrayView>
@@ -186,6 +187,11 @@ public:
         m_lastPercent = -1;
     }
 
+    // A bulk output stops once this says so (its target failed): computing rows that can no
+    // longer be written only costs time.
+    bool cancelRequested() override { return stopWhen && stopWhen(); }
+    std::function<bool()> stopWhen;
+
     void report(const QString& text)
     {
         progressEnd();
@@ -193,6 +199,12 @@ public:
         m_failed = true;
     }
     bool failed() const { return m_failed; }
+    // Written on standard error without failing the run.
+    void note(const QString& text)
+    {
+        progressEnd();
+        writeText(m_streams.err, text + u'\n');
+    }
 
 private:
     Streams& m_streams;
@@ -353,21 +365,48 @@ Grid colorGrid(const SharedState& state)
     return grid;
 }
 
-// A colour file named on the command line, as a colour file accepted in the Open command
-// after processing. The window's dialog only offers files that exist; here a missing file
-// is an error rather than silently keeping the generated colours.
-bool applyColors(SharedState& state, BatchHost& host, const QString& path)
+// A colour file named on the command line (or the companion file beside the segment file),
+// as a colour file accepted in the Open command after processing. The window's dialog only
+// offers files that exist; here a missing file named on the command line is an error rather
+// than silently keeping the generated colours. A colour text that does not convert keeps
+// that name's generated colour and is reported with the file it came from.
+bool applyColors(SharedState& state, BatchHost& host, const QString& path, bool companion)
 {
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly)) {
+        if (companion) {
+            host.note(path + QStringLiteral(": ") + probe.errorString() + QStringLiteral(" (generated colors used)"));
+            return true;
+        }
         host.report(path + QStringLiteral(": ") + probe.errorString());
         return false;
     }
     probe.close();
     state.ColorFilePath = path;
     state.CustomColors = true;
-    if (!ApplyColorFile(state, host))
-        return false;
+    BatchDialogs& dialogs = host.batchDialogs();
+    const auto plain = dialogs.onMessage;
+    dialogs.onMessage = [&](const QString& text) { host.note(path + QStringLiteral(": ") + text); };
+    bool applied = false;
+    {
+        struct Restore {
+            BatchDialogs& d;
+            std::function<void(const QString&)> f;
+            ~Restore() { d.onMessage = std::move(f); }
+        } restore{dialogs, plain};
+        applied = ApplyColorFile(state, host);
+    }
+    if (!applied) {
+        if (!companion) {
+            host.report(path + QStringLiteral(": not applied"));
+            return false;
+        }
+        state.CustomColors = false;
+        BuildColorList(state);
+        host.note(path + QStringLiteral(": not applied (generated colors used)"));
+    } else {
+        host.note(QStringLiteral("Colors from ") + path);
+    }
     PaintNameColors(state);
     return !host.failed();
 }
@@ -439,11 +478,19 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
         writeText(streams.err, state.MainForm.lblStatus + u'\n');
     if (o.icw && !applyIcw(state, host, o, mode))
         return ExitError;
+    // The companion colour file is applied after processing, as --colors is, so that what it
+    // holds is reported without failing the run and the file applied is named.
+    std::optional<QString> companion;
+    if (state.CustomColors && !o.colors)
+        companion = state.ColorFilePath;
+    state.CustomColors = false;
     bDoItClick(state, host);
     if (host.failed() || !state.DataProcessed)
         return ExitError;
 
-    if (o.colors && !applyColors(state, host, *o.colors))
+    if (o.colors && !applyColors(state, host, *o.colors, false))
+        return ExitError;
+    if (companion && !applyColors(state, host, *companion, true))
         return ExitError;
 
     const bool matchOutput = o.mode == Mode::Segment || o.mode == Mode::Chromosome || o.mode == Mode::Name;
@@ -467,6 +514,7 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
         host.report(*o.output + QStringLiteral(": ") + *sink.finish());
         return ExitError;
     }
+    host.stopWhen = [&sink] { return !sink.ok(); };
     // The bulk outputs are streamed: their rows go out as they become final, so a long
     // list never has to fit in memory.
     const bool streamed = o.mode == Mode::Chromosome || o.mode == Mode::Name;
@@ -481,6 +529,7 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     }
     if (matchOutput) {
         bDoItClick(state, host);
+        host.stopWhen = nullptr;
         if (host.failed()) {
             sink.abandon();
             return ExitError;

@@ -1,0 +1,5 @@
+VELT-COLORS 1
+Name	Color
+Ann	not-a-colour
+Bob	$FFFFFFFFFFFF
+END 1
