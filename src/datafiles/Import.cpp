@@ -225,6 +225,7 @@ bool loadSegmentFile(SharedState& s, Host& host, const QString& path)
     // A refused wider file must not leave its extra columns to the next one.
     grid.SetColumnCount(SegmentColumns);
     ClearICWGrids(s);
+    g_lastReport = {}; // a file that does not read leaves no notes of the one before
     Q_EMIT s.doc.settingsChanged();
 
     try {
