@@ -87,7 +87,7 @@ int main(int argc, char** argv)
             const int x = chromosomeValue(a), y = chromosomeValue(b);
             return x < y ? -1 : x > y ? 1 : 0;
         };
-        grid.OnCustomSortKey = [](const QString& s) { return double(chromosomeValue(s)); };
+        grid.OnCustomSortKey = [](QStringView s) { return double(chromosomeValue(s.toString())); };
 
         start = std::chrono::steady_clock::now();
         grid.SortIndexed();

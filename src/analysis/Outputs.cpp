@@ -58,7 +58,7 @@ void endBulkOutput(SharedState& s, bool stopped)
 
 float cmOrZero(const SharedState& s, int row)
 {
-    const std::optional<double> v = readCM(s.tmsGrid.Cell(ColCM, row), s.LocaleFormat);
+    const std::optional<double> v = readCM(s.tmsGrid.CellView(ColCM, row), s.LocaleFormat);
     return v ? float(*v) : 0.0f;
 }
 

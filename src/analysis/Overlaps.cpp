@@ -19,12 +19,12 @@ struct Segment {
 
 Segment readSegment(const Grid& g, int row, const QLocale& locale)
 {
-    return {readPosition(g.Cell(ColStart, row), locale), readPosition(g.Cell(ColEnd, row), locale)};
+    return {readPosition(g.CellView(ColStart, row), locale), readPosition(g.CellView(ColEnd, row), locale)};
 }
 
 float readCMOrZero(const Grid& g, int row, const QLocale& locale)
 {
-    const std::optional<double> v = readCM(g.Cell(ColCM, row), locale);
+    const std::optional<double> v = readCM(g.CellView(ColCM, row), locale);
     return v ? float(*v) : 0.0f;
 }
 

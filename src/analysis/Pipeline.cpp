@@ -33,17 +33,17 @@ void setStatus(SharedState& s, Host& host, const char* text, bool pump = true)
 void BuildNameList(SharedState& s)
 {
     const Grid& g = s.tmsGrid;
-    s.NameList.build(g.RowCount() - 1, [&g](int i) -> const QString& { return RowName(g, i + 1); });
+    s.NameList.build(g.RowCount() - 1, [&g](int i) { return RowName(g, i + 1); });
 }
 
 void UpdateChromosomeLengths(SharedState& s)
 {
     const Grid& g = s.tmsGrid;
     for (int row = 1; row < g.RowCount(); ++row) {
-        const int c = ChromosomeNumber(g.Cell(ColChr, row));
+        const int c = ChromosomeNumber(g.CellView(ColChr, row));
         if (c <= 0)
             continue;
-        const std::optional<int> e = readPosition(g.Cell(ColEnd, row), s.LocaleFormat);
+        const std::optional<int> e = readPosition(g.CellView(ColEnd, row), s.LocaleFormat);
         if (e && *e > s.ChromosomeLength[c])
             s.ChromosomeLength[c] = *e;
     }
@@ -56,7 +56,7 @@ void IndexChromosomeRows(SharedState& s)
     s.ChromosomeLastRow[0] = 1;
     const Grid& g = s.tmsGrid;
     for (int row = 1; row < g.RowCount(); ++row) {
-        const int c = ChromosomeNumber(g.Cell(ColChr, row));
+        const int c = ChromosomeNumber(g.CellView(ColChr, row));
         if (c > 0)
             s.ChromosomeLastRow[c] = row;
     }
@@ -80,8 +80,8 @@ void MarkOverlaps(SharedState& s, Host& host)
     QString lastText;
     int last = -1;
     for (int row = 1; row < rows; ++row) {
-        const std::optional<int> a = readPosition(g.Cell(ColStart, row), s.LocaleFormat);
-        const std::optional<int> b = readPosition(g.Cell(ColEnd, row), s.LocaleFormat);
+        const std::optional<int> a = readPosition(g.CellView(ColStart, row), s.LocaleFormat);
+        const std::optional<int> b = readPosition(g.CellView(ColEnd, row), s.LocaleFormat);
         if (!a || !b || *a >= *b)
             continue; // unreadable or empty: overlaps nothing
         const QStringView text = chromosomeTextView(g, row);
@@ -203,7 +203,7 @@ void ProcessFile(SharedState& s, Host& host)
     bySize.reserve(std::size_t(std::max(0, rows - 1)));
     std::vector<int> below;
     for (int row = 1; row < rows; ++row) {
-        const std::optional<double> read = readCM(g.Cell(ColCM, row), s.LocaleFormat);
+        const std::optional<double> read = readCM(g.CellView(ColCM, row), s.LocaleFormat);
         const float v = read ? float(*read) : 0.0f;
         if (v < s.Threshold)
             below.push_back(row);

@@ -388,7 +388,7 @@ void RowCache::ensure(const SharedState& s)
     m_listCount = s.NameList.count();
     BySpelling<int> nameIds(std::size_t(s.NameList.count()));
     const auto chromosomeCode = [&](int r) {
-        const QString& chr = g.Cell(ColChr, r);
+        const QStringView chr = g.CellView(ColChr, r);
         // The common cells, "1" to "22" and "X", read without the general parse.
         const qsizetype n = chr.size();
         const QChar* p = chr.constData();
@@ -425,7 +425,8 @@ bool RowCache::unchanged(const SharedState& s) const
         return a.constData() == b.constData() && a.size() == b.size();
     };
     for (int r = 1; r < g.RowCount(); ++r)
-        if (!same(RowName(g, r), m_nameCells[std::size_t(r)]) || !same(g.Cell(ColChr, r), m_chrCells[std::size_t(r)]))
+        // Names are shared strings, compared by identity; chromosome cells hold their text.
+        if (!same(RowName(g, r), m_nameCells[std::size_t(r)]) || g.CellView(ColChr, r) != m_chrCells[std::size_t(r)])
             return false;
     return true;
 }
@@ -484,7 +485,7 @@ QString browserSegmentDescription(const SharedState& s, int row)
 {
     const Grid& g = s.tmsGrid;
     return QStringLiteral("Chromosome %1: %2 - %3, %4 cM")
-        .arg(chromosomeName(ChromosomeNumber(g.Cell(ColChr, row))), trimmedCell(g, ColStart, row),
+        .arg(chromosomeName(ChromosomeNumber(g.CellView(ColChr, row))), trimmedCell(g, ColStart, row),
              trimmedCell(g, ColEnd, row), trimmedCell(g, ColCM, row));
 }
 
@@ -514,8 +515,8 @@ BrowserPass browserPass(const SharedState& s, const std::vector<QString>& checke
         const int c = cache.chromosome(r);
         if (!validChromosome(c))
             continue;
-        const auto start = readPosition(g.Cell(ColStart, r), s.LocaleFormat);
-        const auto end = readPosition(g.Cell(ColEnd, r), s.LocaleFormat);
+        const auto start = readPosition(g.CellView(ColStart, r), s.LocaleFormat);
+        const auto end = readPosition(g.CellView(ColEnd, r), s.LocaleFormat);
         if (!start || !end)
             continue;
         ++pass.counts[std::size_t(c)];
@@ -581,9 +582,9 @@ std::vector<SegmentBar> detailPass(const SharedState& s, int chromosome, const s
         const int lane = laneOf(lanes, id);
         if (lane < 0)
             continue;
-        const auto start = readPosition(g.Cell(ColStart, r), s.LocaleFormat);
-        const auto end = readPosition(g.Cell(ColEnd, r), s.LocaleFormat);
-        const auto snps = readPosition(g.Cell(ColSNPs, r), s.LocaleFormat);
+        const auto start = readPosition(g.CellView(ColStart, r), s.LocaleFormat);
+        const auto end = readPosition(g.CellView(ColEnd, r), s.LocaleFormat);
+        const auto snps = readPosition(g.CellView(ColSNPs, r), s.LocaleFormat);
         if (!start || !end || !snps)
             continue;
         SegmentBar bar;

@@ -102,12 +102,11 @@ public:
     {
     }
 
-    // Calls emit(std::vector<QString>&&) once per line.
+    // Calls emit(std::vector<CellText>&&) once per line.
     template <typename Emit>
     void run(Emit&& emit)
     {
-        std::vector<QString> row;
-        std::size_t width = 0; // widest line so far: rows are allocated at their final size
+        std::vector<CellText> row; // reused: each emitted row is allocated at its own size
         row.reserve(8);
         qsizetype i = 0;
         while (i < m_n) {
@@ -120,10 +119,8 @@ public:
             } else if (i < m_n) {
                 i += (m_p[i] == Unit('\r') && i + 1 < m_n && m_p[i + 1] == Unit('\n')) ? 2 : 1;
             }
-            width = std::max(width, row.size());
-            emit(std::move(row));
-            row = {};
-            row.reserve(width);
+            emit(std::vector<CellText>(std::make_move_iterator(row.begin()), std::make_move_iterator(row.end())));
+            row.clear();
         }
     }
 
@@ -155,7 +152,23 @@ private:
         return bits;
     }
 
-    qsizetype plainField(qsizetype i, std::vector<QString>& row)
+    // Numbers and chromosome numbers: plain ASCII without letters, held in the cell itself.
+    bool inlineField(const Unit* p, qsizetype n, std::vector<CellText>& row)
+    {
+        if (n > CellText::InlineUnits)
+            return false;
+        char16_t units[CellText::InlineUnits];
+        for (qsizetype k = 0; k < n; ++k) {
+            const auto u = static_cast<std::make_unsigned_t<Unit>>(p[k]);
+            if (u >= 0x80 || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z' && u != 'X' && u != 'x'))
+                return false;
+            units[k] = char16_t(u);
+        }
+        row.emplace_back(units, n);
+        return true;
+    }
+
+    qsizetype plainField(qsizetype i, std::vector<CellText>& row)
     {
         qsizetype j = i;
         while (j < m_n) {
@@ -169,6 +182,8 @@ private:
             row.emplace_back();
             return j;
         }
+        if (inlineField(m_p + i, n, row))
+            return j;
         if (n <= kShortUnits) {
             std::uint64_t key = 0;
             std::memcpy(&key, m_p + i, std::size_t(n) * sizeof(Unit));
@@ -199,7 +214,7 @@ private:
     // A field opening with a quote runs to the matching quote; a doubled quote inside is one
     // quote. Text after the closing quote up to the delimiter is kept as it stands. A quote
     // never closed ends the field at the end of the file.
-    qsizetype quotedField(qsizetype i, std::vector<QString>& row)
+    qsizetype quotedField(qsizetype i, std::vector<CellText>& row)
     {
         ++i;
         qsizetype start = i;
@@ -225,7 +240,8 @@ private:
         while (i < m_n && m_p[i] != m_delim && !isLineEnd(m_p[i]))
             ++i;
         m_scratch.append(m_p + tail, m_p + i);
-        row.push_back(Cells::make(m_scratch.data(), qsizetype(m_scratch.size())));
+        if (!inlineField(m_scratch.data(), qsizetype(m_scratch.size()), row))
+            row.emplace_back(Cells::make(m_scratch.data(), qsizetype(m_scratch.size())));
         return i;
     }
 
@@ -351,7 +367,7 @@ void Grid::LoadFromCSVData(const QByteArray& bytes)
     Clear();
     SetRowCount(1);
     m_lastEncoding = encoding;
-    const auto emit = [this](std::vector<QString>&& row) { AppendRow(std::move(row)); };
+    const auto emit = [this](std::vector<CellText>&& row) { appendCells(std::move(row)); };
     const auto reserveRows = [this](qsizetype lines) {
         m_rows.reserve(std::size_t(lines) + 1);
         adviseHugePages(m_rows.data(), m_rows.capacity() * sizeof(Row));
@@ -374,36 +390,50 @@ void Grid::LoadFromCSVData(const QByteArray& bytes)
     SetTopRow(1);
 }
 
+namespace {
+
+// Appends a cell's text as UTF-8; ASCII, the bulk of a segment table, is copied unit by unit.
+void appendUtf8(QByteArray& out, QStringView s)
+{
+    const qsizetype at = out.size();
+    out.resize(at + s.size());
+    char* d = out.data() + at;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (u >= 0x80) {
+            out.resize(at + i);
+            out += s.sliced(i).toUtf8();
+            return;
+        }
+        d[i] = char(u);
+    }
+}
+
+} // namespace
+
 void Grid::AppendCSVRows(QByteArray& out, int first, int last) const
 {
-    QString line;
     const int cols = ColumnCount();
     for (int r = first; r <= last; ++r) {
         for (int c = 0; c < cols; ++c) {
             if (c > 0)
-                line += QLatin1Char(',');
-            const QString& s = Cell(c, r);
+                out += ',';
+            const QStringView s = CellView(c, r);
             if (needsQuotes(s)) {
-                line += QLatin1Char('"');
+                out += '"';
                 qsizetype from = 0;
                 for (qsizetype q; (q = s.indexOf(QLatin1Char('"'), from)) >= 0; from = q + 1) {
-                    line += QStringView(s).sliced(from, q + 1 - from);
-                    line += QLatin1Char('"');
+                    appendUtf8(out, s.sliced(from, q + 1 - from));
+                    out += '"';
                 }
-                line += QStringView(s).sliced(from);
-                line += QLatin1Char('"');
+                appendUtf8(out, s.sliced(from));
+                out += '"';
             } else {
-                line += s;
+                appendUtf8(out, s);
             }
         }
-        line += QLatin1String("\r\n");
-        // Convert in chunks: one whole-table QString would double the peak memory.
-        if (line.size() > 1 << 16) {
-            out += line.toUtf8();
-            line.clear();
-        }
+        out += "\r\n";
     }
-    out += line.toUtf8();
 }
 
 QByteArray Grid::ToCSV() const

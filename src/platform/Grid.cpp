@@ -11,12 +11,6 @@ namespace velt {
 
 namespace {
 
-const QString& emptyString()
-{
-    static const QString empty;
-    return empty;
-}
-
 enum : std::uint8_t { CheckHasBox = 1, CheckChecked = 2, CheckHeader = 4 };
 
 } // namespace
@@ -71,14 +65,24 @@ Grid::Row& Grid::rowAt(int row)
     return m_rows[row];
 }
 
-const QString& Grid::Cell(int col, int row) const
+QStringView Grid::CellView(int col, int row) const
 {
     if (row < 0 || col < 0 || row >= int(m_rows.size()))
-        return emptyString();
+        return {};
     const Row& r = m_rows[row];
     if (col >= int(r.cells.size()))
-        return emptyString();
-    return r.cells[col];
+        return {};
+    return r.cells[col].view();
+}
+
+QString Grid::Cell(int col, int row) const
+{
+    if (row < 0 || col < 0 || row >= int(m_rows.size()))
+        return {};
+    const Row& r = m_rows[row];
+    if (col >= int(r.cells.size()))
+        return {};
+    return r.cells[col].toString();
 }
 
 void Grid::SetCell(int col, int row, const QString& text)
@@ -99,10 +103,9 @@ void Grid::SetCell(int col, int row, QString&& text)
             }
             return;
         }
-        // The whole width at once: rows filled cell by cell would otherwise grow one by one.
-        r.cells.resize(std::max(col + 1, m_columns));
+        r.cells.resize(col + 1);
     }
-    r.cells[col] = std::move(text);
+    r.cells[col] = CellText(std::move(text));
     if (col >= m_columns) {
         m_columns = col + 1;
         touchStructure();
@@ -112,6 +115,15 @@ void Grid::SetCell(int col, int row, QString&& text)
 }
 
 void Grid::AppendRow(std::vector<QString>&& cells)
+{
+    std::vector<CellText> texts;
+    texts.reserve(cells.size());
+    for (QString& c : cells)
+        texts.emplace_back(std::move(c));
+    appendCells(std::move(texts));
+}
+
+void Grid::appendCells(std::vector<CellText>&& cells)
 {
     const int width = int(cells.size());
     if (m_rowCount < int(m_rows.size()))
@@ -485,14 +497,14 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
             k.text.resize(n);
         }
         for (int i = 0; i < n; ++i) {
-            const QString& cell = Cell(si.column, first + i);
+            const QStringView cell = CellView(si.column, first + i);
             if (cell.isEmpty()) {
                 k.kind[i] = Blank;
                 continue;
             }
             if (k.customString) {
                 k.kind[i] = Text;
-                k.text[i] = cell;
+                k.text[i] = cell.toString();
                 continue;
             }
             if (fmt == SortFormat::Custom && OnCustomSortKey) {
@@ -516,7 +528,7 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
                 k.text.resize(n);
             k.kind[i] = Text;
             const bool fold = fmt == SortFormat::AlphabeticNoCase || IgnoreCase;
-            k.text[i] = fold ? cell.toCaseFolded() : cell;
+            k.text[i] = fold ? cell.toString().toCaseFolded() : Cell(si.column, first + i);
         }
         prepared.push_back(std::move(k));
     }
@@ -570,7 +582,7 @@ FoundCell Grid::searchFrom(int col, int row)
 {
     for (int c = col; c < m_columns; ++c) {
         for (int r = (c == col ? row : 1); r < m_rowCount; ++r) {
-            if (Cell(c, r).contains(m_findText, Qt::CaseInsensitive)) {
+            if (CellView(c, r).contains(m_findText, Qt::CaseInsensitive)) {
                 m_findCol = c;
                 m_findRow = r;
                 m_findActive = true;

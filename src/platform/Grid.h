@@ -13,6 +13,9 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringView>
+
+#include "platform/CellText.h"
 
 namespace velt {
 
@@ -87,7 +90,10 @@ public:
 
     // --- cells ---
     // A cell written beyond the last row is kept and shows once RowCount covers it.
-    const QString& Cell(int col, int row) const;
+    QString Cell(int col, int row) const;
+    // The same text without a copy; valid until the cell or its row changes. The passes
+    // over every row read through this.
+    QStringView CellView(int col, int row) const;
     void SetCell(int col, int row, const QString& text);
     void SetCell(int col, int row, QString&& text);
     // Faster bulk append for loaders: a whole row at once, grows ColumnCount as needed.
@@ -148,7 +154,7 @@ public:
     std::function<int(const QString& a, const QString& b)> OnCustomCompare;
     // Optional key for the custom compare: when set, sorting maps every cell of a custom
     // column to this key once and orders by it; it must agree with OnCustomCompare.
-    std::function<double(const QString&)> OnCustomSortKey;
+    std::function<double(QStringView)> OnCustomSortKey;
     QLocale NumberLocale = QLocale::c(); // how the automatic format reads numbers
 
     void SortData(int col, SortDirection dir);
@@ -199,13 +205,15 @@ private:
         std::uint8_t styles = 0;
         std::uint8_t check = 0; // 0 none, 1 unchecked box, 2 checked box; +4 header box
     };
+    // A row holds its own cells only, however wide the widest row is.
     struct Row {
-        std::vector<QString> cells;
+        std::vector<CellText> cells;
         std::vector<Props> props; // empty until a property is set
         bool selected = false;
     };
 
     Row& rowAt(int row); // grows
+    void appendCells(std::vector<CellText>&& cells);
     Props& propsAt(int col, int row);
     const Props* propsIf(int col, int row) const;
     void touchCells(int col0, int row0, int col1, int row1);

@@ -104,17 +104,17 @@ int NameList::findByKey(const QString& name) const
 void NameList::build(const std::vector<QString>& namesInRowOrder)
 {
     build(int(namesInRowOrder.size()),
-          [&](int i) -> const QString& { return namesInRowOrder[std::size_t(i)]; });
+          [&](int i) { return namesInRowOrder[std::size_t(i)]; });
 }
 
-void NameList::build(int count, const std::function<const QString&(int)>& nameAt)
+void NameList::build(int count, const std::function<QString(int)>& nameAt)
 {
     clear();
     // Pass 1, in row order: every row costs one probe of the spelling table; only a
     // spelling not met before goes to the key and the collator. Entries are numbered as
     // first met.
     for (int row = 0; row < count; ++row) {
-        const QString& name = nameAt(row);
+        const QString name = nameAt(row);
         const std::size_t hash = qHash(QStringView(name), 0);
         if (m_formSlots[formSlot(name, hash)].form >= 0)
             continue;

@@ -26,7 +26,7 @@ public:
 
     // Rebuilds from names in row order (cells are taken as they stand, untrimmed).
     void build(const std::vector<QString>& namesInRowOrder);
-    void build(int count, const std::function<const QString&(int)>& nameAt);
+    void build(int count, const std::function<QString(int)>& nameAt);
     void clear();
 
     // The entry with the same length as name that the collation holds equal to it, case

@@ -64,25 +64,25 @@ void ClearICWGrids(SharedState& state)
     }
 }
 
-const QString& RowName(const Grid& grid, int row)
+QString RowName(const Grid& grid, int row)
 {
     return grid.Cell(ColName, row);
 }
 
 bool IsIntegerCell(const Grid& grid, int col, int row)
 {
-    return readInteger(grid.Cell(col, row)).has_value();
+    return readInteger(grid.CellView(col, row)).has_value();
 }
 
 bool IsNumberCell(const Grid& grid, int col, int row, const QLocale& locale)
 {
-    return readNumber(grid.Cell(col, row), locale).has_value();
+    return readNumber(grid.CellView(col, row), locale).has_value();
 }
 
 bool IsSegmentRow(const Grid& grid, int row, const QLocale& locale)
 {
     // A chromosome cell holding X is as good as a number: X rows are valid segments.
-    const bool chromosomeOk = IsIntegerCell(grid, ColChr, row) || containsX(grid.Cell(ColChr, row));
+    const bool chromosomeOk = IsIntegerCell(grid, ColChr, row) || containsX(grid.CellView(ColChr, row));
     return chromosomeOk && IsIntegerCell(grid, ColStart, row) && IsIntegerCell(grid, ColEnd, row)
            && IsNumberCell(grid, ColCM, row, locale);
 }
@@ -92,7 +92,7 @@ bool HasSegmentRows(const Grid& grid, const QLocale& locale)
     return IsSegmentRow(grid, 2, locale) && IsSegmentRow(grid, 3, locale);
 }
 
-int ChromosomeNumber(const QString& text)
+int ChromosomeNumber(QStringView text)
 {
     const QStringView t = text;
     if (containsX(t))
@@ -110,7 +110,7 @@ QString chromosomeText(const Grid& grid, int row)
 
 QStringView chromosomeTextView(const Grid& grid, int row)
 {
-    QStringView t = grid.Cell(ColChr, row);
+    QStringView t = grid.CellView(ColChr, row);
     while (!t.isEmpty() && t.front().unicode() <= ' ')
         t = t.mid(1);
     while (!t.isEmpty() && t.back().unicode() <= ' ')
@@ -128,36 +128,21 @@ bool containsX(QStringView text)
 
 bool isNonMatching(const Grid& grid, int row)
 {
-    return containsX(grid.Cell(ColTotal, row));
+    return containsX(grid.CellView(ColTotal, row));
 }
 
 void FormatTableNumbers(Grid& grid, const QLocale& locale)
 {
-    // Totals of one name share one text; each distinct text is formatted once.
-    QHash<const QChar*, QString> totals;
     GridUpdate update(grid);
     for (int row = 1; row < grid.RowCount(); ++row) {
         if (isNonMatching(grid, row))
             continue;
-        for (int col = ColStart; col < grid.ColumnCount(); ++col) {
-            if (col != ColStart && col != ColEnd && col != ColSNPs && col != ColCM && col != ColTotal)
-                continue;
-            const QString& cell = grid.Cell(col, row);
-            if (col == ColTotal) {
-                const auto hit = totals.constFind(cell.constData());
-                if (hit != totals.constEnd()) {
-                    grid.SetCell(col, row, hit.value());
-                    continue;
-                }
-            }
-            const std::optional<double> v = readNumber(cell, locale);
+        for (int col : {ColStart, ColEnd, ColCM, ColSNPs, ColTotal}) {
+            const std::optional<double> v = readNumber(grid.CellView(col, row), locale);
             if (!v)
                 continue;
             const int decimals = (col == ColCM || col == ColTotal) ? 2 : 0;
-            QString text = formatN(*v, 12, decimals, locale);
-            if (col == ColTotal && !cell.isEmpty())
-                totals.insert(cell.constData(), text);
-            grid.SetCell(col, row, std::move(text));
+            grid.SetCell(col, row, formatN(*v, 12, decimals, locale));
         }
     }
 }
@@ -171,7 +156,7 @@ SortFormat tmsGridSortFormat(int col)
     return SortFormat::Automatic;
 }
 
-double chromosomeSortKey(const QString& value)
+double chromosomeSortKey(QStringView value)
 {
     const std::optional<int> n = readInteger(value);
     return n ? double(*n) : 23.0;

@@ -36,7 +36,7 @@ void SetColumnWidths(Grid& grid);
 void ClearTable(Grid& grid);
 void ClearICWGrids(SharedState& state);
 
-const QString& RowName(const Grid& grid, int row);
+QString RowName(const Grid& grid, int row);
 bool IsIntegerCell(const Grid& grid, int col, int row);
 bool IsNumberCell(const Grid& grid, int col, int row, const QLocale& locale);
 bool IsSegmentRow(const Grid& grid, int row, const QLocale& locale);
@@ -44,7 +44,7 @@ bool HasSegmentRows(const Grid& grid, const QLocale& locale);
 
 // 1..23 (23 for any text holding X or x); 0 for a text that is no chromosome, so that
 // per-chromosome tables are never indexed outside 0..23.
-int ChromosomeNumber(const QString& text);
+int ChromosomeNumber(QStringView text);
 // The Chr cell with blanks and control characters removed at both ends.
 QString chromosomeText(const Grid& grid, int row);
 QStringView chromosomeTextView(const Grid& grid, int row); // the same, without a copy
@@ -57,7 +57,7 @@ void FormatTableNumbers(Grid& grid, const QLocale& locale);
 
 SortFormat tmsGridSortFormat(int col);
 int tmsGridCustomCompare(const QString& value1, const QString& value2);
-double chromosomeSortKey(const QString& value); // the same order as the compare, prepared once
+double chromosomeSortKey(QStringView value); // the same order as the compare, prepared once
 
 void tmsGridGetCellLayout(const Grid& grid, bool dataProcessed, int col, int row, CellLayout& layout);
 

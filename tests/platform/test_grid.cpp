@@ -194,7 +194,7 @@ TEST(Grid, SortIndexedMultiColumnWithCustomCompareAndRowsMoveWithProperties)
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         if (pass == 1)
-            g.OnCustomSortKey = [](const QString& s) {
+            g.OnCustomSortKey = [](QStringView s) {
                 bool ok = false;
                 const int v = s.trimmed().toInt(&ok);
                 return double(ok ? v : 23);
