@@ -735,6 +735,22 @@ NamesKey namesKey(int key, Qt::KeyboardModifiers modifiers, const NamesListKind&
     }
 }
 
+ViewKey viewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers m = exactModifiers(modifiers);
+    const bool ctrl = m == Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_S: return ctrl ? ViewKey::SavePicture : ViewKey::None;
+    case Qt::Key_P: return ctrl ? ViewKey::Print : ViewKey::None;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // the plus sign's key, with or without the Shift that types it
+        return ctrl || m == (Qt::ControlModifier | Qt::ShiftModifier) ? ViewKey::ZoomIn : ViewKey::None;
+    case Qt::Key_Minus: return ctrl ? ViewKey::ZoomOut : ViewKey::None;
+    case Qt::Key_0: return ctrl ? ViewKey::ZoomReset : ViewKey::None;
+    default: return ViewKey::None;
+    }
+}
+
 int detailChromosomeKey(int key, Qt::KeyboardModifiers modifiers, int current)
 {
     const Qt::KeyboardModifiers m = exactModifiers(modifiers);

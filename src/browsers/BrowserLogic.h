@@ -265,6 +265,11 @@ enum class NamesKey {
 };
 NamesKey namesKey(int key, Qt::KeyboardModifiers modifiers, const NamesListKind& kind);
 
+// The keys of the drawings: Ctrl+S, Ctrl+P; in the single view Ctrl+Plus (also typed as
+// Ctrl+Shift+= or Ctrl+=), Ctrl+Minus and Ctrl+0.
+enum class ViewKey { None, SavePicture, Print, ZoomIn, ZoomOut, ZoomReset };
+ViewKey viewKey(int key, Qt::KeyboardModifiers modifiers);
+
 // The single view's chromosome keys: the chromosome to go to, or 0 when the key is none.
 int detailChromosomeKey(int key, Qt::KeyboardModifiers modifiers, int current);
 

@@ -177,9 +177,7 @@ std::vector<LegendEntry> pictureLegend(const SharedState& s, const std::vector<Q
     return legend;
 }
 
-namespace {
-
-PictureContent commonContent(const SharedState& s, int chromosome, const std::vector<QString>& checked)
+PictureContent pictureFrame(const SharedState& s, int chromosome, const std::vector<QString>& checked)
 {
     PictureContent p;
     p.chromosome = chromosome;
@@ -191,11 +189,9 @@ PictureContent commonContent(const SharedState& s, int chromosome, const std::ve
     return p;
 }
 
-} // namespace
-
 PictureContent browserPicture(const SharedState& s, const std::vector<QString>& checked, RowCache& cache)
 {
-    PictureContent p = commonContent(s, 0, checked);
+    PictureContent p = pictureFrame(s, 0, checked);
     BrowserPass pass = browserPass(s, checked, cache);
     p.bars = std::move(pass.bars);
     p.counts = pass.counts;
@@ -207,7 +203,7 @@ PictureContent browserPicture(const SharedState& s, const std::vector<QString>& 
 PictureContent detailPicture(const SharedState& s, int chromosome, const std::vector<QString>& checked,
                              RowCache& cache, const ZoomView& view)
 {
-    PictureContent p = commonContent(s, chromosome, checked);
+    PictureContent p = pictureFrame(s, chromosome, checked);
     p.view = view;
     if (chromosome >= 1 && chromosome <= ChromosomeBarCount)
         p.bars[std::size_t(chromosome)] = detailPass(s, chromosome, checked, cache);

@@ -68,6 +68,8 @@ QRectF pictureLegendRect(const PictureContent& picture, int entry);
 // "kit.csv – threshold 7.0 cM", with "Chromosome 7 – " before it for the single view.
 QString pictureTitle(const QString& dataFile, float threshold, int chromosome, const QLocale& locale);
 std::vector<LegendEntry> pictureLegend(const SharedState& state, const std::vector<QString>& checked);
+// Everything but the bars and counts: lengths, legend, title, centromeres shown.
+PictureContent pictureFrame(const SharedState& state, int chromosome, const std::vector<QString>& checked);
 
 // What the windows would draw of the selected rows for these checked names: the chromosome
 // browser, and the single view of one chromosome at a zoom.
