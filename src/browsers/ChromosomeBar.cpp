@@ -234,11 +234,11 @@ int ChromosomeBar::barAt(QPointF pos) const
     return m_index.hit(m_bars, design);
 }
 
-QRectF ChromosomeBar::unsnappedRect(const SegmentBar& b) const
+QRectF ChromosomeBar::unsnappedRect(const SegmentBar& b, double margin) const
 {
     const double sy = height() / m_design.height();
-    const double left = std::max(m_view->xOf(double(b.start), width()), 0.0);
-    const double right = std::min(m_view->xOf(double(b.end), width()), double(width()));
+    const double left = std::max(m_view->xOf(double(b.start), width()), -margin);
+    const double right = std::min(m_view->xOf(double(b.end), width()), width() + margin);
     if (right <= left)
         return {};
     return QRectF(left, b.rect.top() * sy, right - left, b.rect.height() * sy);
@@ -350,7 +350,13 @@ void ChromosomeBar::paintEvent(QPaintEvent* event)
     const QRect clip = event->rect();
     for (int i = 0; i < int(m_bars.size()); ++i) {
         const SegmentBar& b = m_bars[std::size_t(i)];
-        const QRect r = zoomed() ? pixelRect(i) : snapped(b.rect);
+        // A segment running out of view is painted past the edge, so that no outline
+        // suggests it ends there.
+        QRect r = snapped(b.rect);
+        if (zoomed()) {
+            const QRectF z = unsnappedRect(b, 4);
+            r = z.isEmpty() ? QRect() : snappedRect(z).toRect();
+        }
         if (!r.intersects(clip))
             continue;
         paintSegment(p, QRectF(r), b.fill, b.outline, m_centromeres && b.spansCentromere);

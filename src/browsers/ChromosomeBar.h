@@ -89,8 +89,9 @@ protected:
 private:
     QRect snapped(const QRectF& designRect) const;
     bool zoomed() const { return m_view && m_view->zoomed(); }
-    // A bar as painted in widget pixels, before rounding; empty when out of view.
-    QRectF unsnappedRect(const SegmentBar& bar) const;
+    // A bar as painted in widget pixels, before rounding, cut margin pixels beyond the widget's
+    // sides; empty when out of view.
+    QRectF unsnappedRect(const SegmentBar& bar, double margin = 0) const;
     void dropAccessibleBars();
     void setHover(int index);
 

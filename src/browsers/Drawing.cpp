@@ -76,10 +76,11 @@ void paintBarBackground(QPainter& p, const QRectF& target, const QRectF& band)
     if (b.isEmpty())
         return;
     p.fillRect(b, QColor::fromRgba(kBandFill));
-    // Diagonal hatching every 6 device pixels, each line cut to the band by hand: clipping
-    // does not survive every vector format.
+    // Diagonal hatching every 6 device pixels, but never closer than 3 units, which on a
+    // printer's fine pixels would merge into a grey fill. Each line is cut to the band by
+    // hand: clipping does not survive every vector format.
     const QPointF scale = deviceScale(p);
-    const double step = 6 / std::max(scale.x(), 1e-9);
+    const double step = std::max(6 / std::max(scale.x(), 1e-9), 3.0);
     const double h = b.height();
     p.save();
     p.setPen(QPen(QColor::fromRgba(kHatch), 0));
@@ -93,7 +94,8 @@ void paintBarBackground(QPainter& p, const QRectF& target, const QRectF& band)
     p.restore();
 }
 
-void paintSegment(QPainter& p, const QRectF& r, Argb fill, double outline, bool spansCentromere)
+void paintSegment(QPainter& p, const QRectF& r, Argb fill, double outline, bool spansCentromere, bool openLeft,
+                  bool openRight)
 {
     p.fillRect(r, QColor::fromRgba(fill));
     const QPointF scale = deviceScale(p);
@@ -110,7 +112,17 @@ void paintSegment(QPainter& p, const QRectF& r, Argb fill, double outline, bool 
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     // The one-pixel line lies inside the bar, on its last pixel column and row.
-    p.drawRect(r.adjusted(0, 0, -1 / scale.x(), -1 / scale.y()));
+    const QRectF line = r.adjusted(0, 0, -1 / scale.x(), -1 / scale.y());
+    if (!openLeft && !openRight) {
+        p.drawRect(line);
+    } else {
+        p.drawLine(line.topLeft(), line.topRight());
+        p.drawLine(line.bottomLeft(), line.bottomRight());
+        if (!openLeft)
+            p.drawLine(line.topLeft(), line.bottomLeft());
+        if (!openRight)
+            p.drawLine(line.topRight(), line.bottomRight());
+    }
     p.restore();
 }
 
@@ -173,10 +185,13 @@ void paintPicture(QPainter& p, const PictureContent& pic, const QLocale& locale)
     for (int c = firstChromosome; c <= lastChromosome; ++c) {
         const QRectF bar = pictureBarRect(pic, c);
         paintBarBackground(p, bar, pic.centromeres ? pictureCentromereRect(pic, c) : QRectF());
+        const bool zoomed = single && pic.view.zoomed();
         for (const SegmentBar& b : pic.bars[std::size_t(c)]) {
             const QRectF r = pictureSegmentRect(pic, c, b);
-            if (!r.isEmpty())
-                paintSegment(p, r, b.fill, b.outline, pic.centromeres && b.spansCentromere);
+            if (r.isEmpty())
+                continue;
+            paintSegment(p, r, b.fill, b.outline, pic.centromeres && b.spansCentromere,
+                         zoomed && double(b.start) < pic.view.first(), zoomed && double(b.end) > pic.view.last());
         }
         paintBarOutline(p, bar, single ? 0.5 : 0.25);
         p.setPen(Qt::black);

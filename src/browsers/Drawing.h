@@ -25,8 +25,10 @@ QRectF snappedRect(const QRectF& r);
 // The bar's light grey, with the centromere band (device units; empty for none) hatched on it.
 void paintBarBackground(QPainter& p, const QRectF& target, const QRectF& band);
 // One segment bar; outline in device units (0 for none); a bar across its centromere gets a
-// thin dashed outline instead, since such segments are often false.
-void paintSegment(QPainter& p, const QRectF& r, Argb fill, double outline, bool spansCentromere);
+// thin dashed outline instead, since such segments are often false. A side cut by the edge of
+// a zoomed view (openLeft, openRight) gets no outline: the segment goes on there.
+void paintSegment(QPainter& p, const QRectF& r, Argb fill, double outline, bool spansCentromere,
+                  bool openLeft = false, bool openRight = false);
 void paintBarOutline(QPainter& p, const QRectF& target, double width);
 // Ticks and Mb labels over a bar at barLeft .. barLeft + barWidth, in the strip target.
 void paintRuler(QPainter& p, const QRectF& target, double barLeft, double barWidth, const ZoomView& view,
