@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev
           libgtest-dev libgmock-dev libxlsxwriter-dev fonts-dejavu-core unzip)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

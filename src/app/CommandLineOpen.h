@@ -28,6 +28,7 @@ public:
         return choice;
     }
     std::optional<FileChoice> saveFile(const FileDialogOptions& options) override { return m_real.saveFile(options); }
+    bool print(QPrinter& printer) override { return m_real.print(printer); }
 
 private:
     Dialogs& m_real;

@@ -2,12 +2,15 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "browsers/ChromosomeBar.h"
 #include "browsers/Detail.h"
+#include "browsers/Drawing.h"
 #include "browsers/NamesPanel.h"
 #include "platform/Dialogs.h"
 #include "platform/GridView.h"
@@ -99,6 +102,20 @@ TBrowserForm::TBrowserForm(QWidget* parent, SharedState& state, Host& host)
     names->formKeyDown = [this](QKeyEvent* e) { return FormKeyDown(e); };
     loScaled->place(names->tmsNames, QRectF(392, 296, 245, 385));
 
+    puMPicture = createPictureMenu(this, m_state, [this] { SavePictureClick(); }, [this] { PrintClick(); });
+    loScaled->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(loScaled, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        // The names list is not part of the drawing.
+        QWidget* under = loScaled->childAt(pos);
+        if (under && (under == names->tmsNames || names->tmsNames->isAncestorOf(under)))
+            return;
+        puMPicture->popup(loScaled->mapToGlobal(pos));
+    });
+    connect(&m_state.doc, &Document::settingsChanged, this, [this] {
+        for (int c = 1; c <= ChromosomeBarCount; ++c)
+            rChr[std::size_t(c)]->setCentromeres(m_state.ShowCentromeres);
+    });
+
     connect(&m_state.doc, &Document::browserRequested, this, [this] {
         if (isVisible())
             bClearClick();
@@ -143,8 +160,11 @@ void TBrowserForm::bRepopulateClick()
         bClearClick();
     m_checked = names->checkedNames();
     BrowserPass pass = browserPass(m_state, m_checked, m_rows);
-    for (int c = 1; c <= ChromosomeBarCount; ++c)
+    for (int c = 1; c <= ChromosomeBarCount; ++c) {
+        rChr[std::size_t(c)]->setLength(m_state.ChromosomeLength[std::size_t(c)]);
+        rChr[std::size_t(c)]->setCentromeres(m_state.ShowCentromeres);
         rChr[std::size_t(c)]->addBars(std::move(pass.bars[std::size_t(c)]));
+    }
     lblRecCount->setText(countText(int(m_checked.size()), names->listedCount()));
     UpdateCounts(pass.counts);
     // Without a word the empty picture would look like names without segments.
@@ -171,9 +191,41 @@ void TBrowserForm::rChr01DblClick(int chromosome)
         m_detail->showChromosome(chromosome, true);
 }
 
+PictureContent TBrowserForm::picture() const
+{
+    PictureContent p = pictureFrame(m_state, 0, m_checked);
+    for (int c = 1; c <= ChromosomeBarCount; ++c)
+        p.bars[std::size_t(c)] = rChr[std::size_t(c)]->bars();
+    // Counts and the count text as shown: none after Clear.
+    p.counts = m_counts;
+    p.countsShown = !lblCount[1]->text().isEmpty() && lblCount[1]->text() != QLatin1String("-");
+    if (lblRecCount->text() != QLatin1String("-"))
+        p.countText = lblRecCount->text();
+    return p;
+}
+
+void TBrowserForm::SavePictureClick()
+{
+    const QString base = QFileInfo(m_state.DataFilePath).completeBaseName();
+    savePictureCommand(picture(), (base.isEmpty() ? QString() : base + u'-') + QStringLiteral("chromosomes.png"),
+                       m_state, m_host);
+    names->focus();
+}
+
+void TBrowserForm::PrintClick()
+{
+    printPicture(picture(), m_state.LocaleFormat, m_host);
+    names->focus();
+}
+
 bool TBrowserForm::FormKeyDown(QKeyEvent* e)
 {
     const auto mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    switch (viewKey(e->key(), e->modifiers())) {
+    case ViewKey::SavePicture: SavePictureClick(); return true;
+    case ViewKey::Print: PrintClick(); return true;
+    default: break;
+    }
     switch (e->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Escape:

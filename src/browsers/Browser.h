@@ -10,8 +10,10 @@
 #include <QWidget>
 
 #include "browsers/BrowserLogic.h"
+#include "browsers/PictureLayout.h"
 
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace velt {
@@ -40,8 +42,14 @@ public:
     void rChr01DblClick(int chromosome);
     void UpdateCounts(const std::array<int, ChromosomeBarCount + 1>& counts);
     bool FormKeyDown(QKeyEvent* event);
+    // The context menu's commands (also Ctrl+S and Ctrl+P).
+    void SavePictureClick();
+    void PrintClick();
+    // What the window shows, as a picture: its bars, counts and the checked names.
+    PictureContent picture() const;
 
     ScaledArea* loScaled;
+    QMenu* puMPicture;
     std::array<ChromosomeBar*, ChromosomeBarCount + 1> rChr{}; // 1..23
     std::array<QLabel*, ChromosomeBarCount + 1> lblNumber{};
     std::array<QLabel*, ChromosomeBarCount + 1> lblCount{};

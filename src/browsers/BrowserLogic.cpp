@@ -135,6 +135,37 @@ QRectF segmentBarRect(double w, double h, int lane, int laneCount, double topOff
     return QRectF(x, y, width, laneHeight);
 }
 
+// ------------------------------------------------------------------ centromeres
+
+BaseRange centromere(int c)
+{
+    static constexpr std::array<BaseRange, ChromosomeBarCount> kCentromeres{{
+        {121535434, 124535434}, {92326171, 95326171}, {90504854, 93504854}, {49660117, 52660117},
+        {46405641, 49405641},   {58830166, 61830166}, {58054331, 61054331}, {43838887, 46838887},
+        {47367679, 50367679},   {39254935, 42254935}, {51644205, 54644205}, {34856694, 37856694},
+        {16000000, 19000000},   {16000000, 19000000}, {17000000, 20000000}, {35335801, 38335801},
+        {22263006, 25263006},   {15460898, 18460898}, {24681782, 27681782}, {26369569, 29369569},
+        {11288129, 14288129},   {13000000, 16000000}, {58632012, 61632012},
+    }};
+    return validChromosome(c) ? kCentromeres[std::size_t(c - 1)] : BaseRange{};
+}
+
+bool spansCentromere(int c, long long start, long long end)
+{
+    const BaseRange gap = centromere(c);
+    return gap.end > gap.start && start < gap.start && end > gap.end;
+}
+
+QRectF centromereRect(int c, double w, double h, long long length)
+{
+    const BaseRange gap = centromere(c);
+    if (length <= 0 || gap.end <= gap.start)
+        return {};
+    const double left = std::min(double(gap.start), double(length)) * w / double(length);
+    const double right = std::min(double(gap.end), double(length)) * w / double(length);
+    return QRectF(left, 0, right - left, h);
+}
+
 // ------------------------------------------------------------------ names lists
 
 void createNamesList(Grid& names)
@@ -532,6 +563,9 @@ BrowserPass browserPass(const SharedState& s, const std::vector<QString>& checke
         bar.row = r;
         bar.laneName = checked[std::size_t(lane)];
         bar.description = browserSegmentDescription(s, r);
+        bar.start = *start;
+        bar.end = *end;
+        bar.spansCentromere = spansCentromere(c, *start, *end);
         pass.bars[std::size_t(c)].push_back(std::move(bar));
     }
     // Drawn name by name, as a reader would go through them.
@@ -597,6 +631,9 @@ std::vector<SegmentBar> detailPass(const SharedState& s, int chromosome, const s
         const double total =
             bar.nameIndex >= 0 && std::size_t(bar.nameIndex) < s.NameTotalCM.size() ? s.NameTotalCM[std::size_t(bar.nameIndex)] : 0.0;
         bar.description = detailDescription(name, g.Cell(ColCM, r), *snps, *start, total, s.LocaleFormat);
+        bar.start = *start;
+        bar.end = *end;
+        bar.spansCentromere = spansCentromere(chromosome, *start, *end);
         out.push_back(std::move(bar));
     }
     return out;
@@ -696,6 +733,22 @@ NamesKey namesKey(int key, Qt::KeyboardModifiers modifiers, const NamesListKind&
     case Qt::Key_Home: return kind.homeEndWithCtrl || !ctrl ? NamesKey::First : NamesKey::None;
     case Qt::Key_End: return kind.homeEndWithCtrl || !ctrl ? NamesKey::Last : NamesKey::None;
     default: return NamesKey::None;
+    }
+}
+
+ViewKey viewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers m = exactModifiers(modifiers);
+    const bool ctrl = m == Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_S: return ctrl ? ViewKey::SavePicture : ViewKey::None;
+    case Qt::Key_P: return ctrl ? ViewKey::Print : ViewKey::None;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // the plus sign's key, with or without the Shift that types it
+        return ctrl || m == (Qt::ControlModifier | Qt::ShiftModifier) ? ViewKey::ZoomIn : ViewKey::None;
+    case Qt::Key_Minus: return ctrl ? ViewKey::ZoomOut : ViewKey::None;
+    case Qt::Key_0: return ctrl ? ViewKey::ZoomReset : ViewKey::None;
+    default: return ViewKey::None;
     }
 }
 

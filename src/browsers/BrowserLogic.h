@@ -50,6 +50,21 @@ QRectF detailBarRect(); // 10, 10, 538 × 419
 QRectF segmentBarRect(double w, double h, int lane, int laneCount, double topOffset, long long start,
                       long long end, long long length);
 
+// ------------------------------------------------------------------ centromeres
+
+struct BaseRange {
+    long long start = 0;
+    long long end = 0;
+};
+// The centromere of chromosome 1..23 (GRCh37: the assembly's 3 Mb placeholder between the
+// arms); an empty range outside 1..23.
+BaseRange centromere(int chromosome);
+// A segment that runs across its chromosome's centromere, from one arm into the other: no
+// positions are read inside the gap, so such segments are often false or two merged ones.
+bool spansCentromere(int chromosome, long long start, long long end);
+// The centromere's band in a bar of width w and height h drawn for length bases.
+QRectF centromereRect(int chromosome, double w, double h, long long length);
+
 // ------------------------------------------------------------------ names lists
 
 struct NamesListKind {
@@ -180,6 +195,9 @@ struct SegmentBar {
     int row = 0;        // the segment-table row drawn
     QString laneName;   // the listed name of its lane
     QString description; // what an accessibility client reads (and, in the single view, hovering shows)
+    long long start = 0; // the segment in bases, for drawings that zoom
+    long long end = 0;
+    bool spansCentromere = false;
 };
 
 struct BrowserPass {
@@ -246,6 +264,11 @@ enum class NamesKey {
     Consumed,    // C, F, R with other modifiers
 };
 NamesKey namesKey(int key, Qt::KeyboardModifiers modifiers, const NamesListKind& kind);
+
+// The keys of the drawings: Ctrl+S, Ctrl+P; in the single view Ctrl+Plus (also typed as
+// Ctrl+Shift+= or Ctrl+=), Ctrl+Minus and Ctrl+0.
+enum class ViewKey { None, SavePicture, Print, ZoomIn, ZoomOut, ZoomReset };
+ViewKey viewKey(int key, Qt::KeyboardModifiers modifiers);
 
 // The single view's chromosome keys: the chromosome to go to, or 0 when the key is none.
 int detailChromosomeKey(int key, Qt::KeyboardModifiers modifiers, int current);

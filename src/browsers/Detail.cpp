@@ -1,6 +1,9 @@
 #include "browsers/Detail.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QFileInfo>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +14,7 @@
 
 #include "browsers/Browser.h"
 #include "browsers/ChromosomeBar.h"
+#include "browsers/Drawing.h"
 #include "browsers/NamesPanel.h"
 #include "platform/Dialogs.h"
 #include "platform/GridView.h"
@@ -76,8 +80,17 @@ TDetailForm::TDetailForm(QWidget* parent, SharedState& state, Host& host, TBrows
     ChrRect = new ChromosomeBar(1, detailBarRect().size(), 0.5, loScaled);
     ChrRect->setObjectName(QStringLiteral("ChrRect"));
     ChrRect->setHoverReports(true);
+    ChrRect->setView(&m_view);
     loScaled->place(ChrRect, detailBarRect());
-    body->addWidget(loScaled, 1);
+    auto* drawing = new QVBoxLayout;
+    drawing->setContentsMargins(0, 0, 0, 0);
+    drawing->setSpacing(0);
+    rRuler = new Ruler(ChrRect, m_state.LocaleFormat, this);
+    rRuler->setObjectName(QStringLiteral("rRuler"));
+    rRuler->setFixedHeight(rRuler->sizeHint().height());
+    drawing->addWidget(rRuler);
+    drawing->addWidget(loScaled, 1);
+    body->addLayout(drawing, 1);
     auto* loNames = new QWidget(this);
     loNames->setObjectName(QStringLiteral("loNames"));
     loNames->setFixedWidth(244);
@@ -96,6 +109,24 @@ TDetailForm::TDetailForm(QWidget* parent, SharedState& state, Host& host, TBrows
     connect(bRepopulate, &QPushButton::clicked, this, &TDetailForm::bRepopulateClick);
     connect(ChrRect, &ChromosomeBar::hovered, this, &TDetailForm::SegmentHover);
     // Double-clicking the bar in this view changes nothing; the chromosome keys step.
+
+    puMPicture = createPictureMenu(this, m_state, [this] { SavePictureClick(); }, [this] { PrintClick(); });
+    puMPicture->addSeparator();
+    puMPicture->addAction(QStringLiteral("Zoom In"), this, [this] { zoomBy(ZoomStep); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    puMPicture->addAction(QStringLiteral("Zoom Out"), this, [this] { zoomBy(1 / ZoomStep); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    puMPicture->addAction(QStringLiteral("Whole Chromosome"), this, [this] { zoomReset(); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    for (QAction* a : puMPicture->actions())
+        a->setShortcutContext(Qt::WidgetShortcut);
+    for (QWidget* w : {static_cast<QWidget*>(loScaled), static_cast<QWidget*>(rRuler)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint& pos) { puMPicture->popup(w->mapToGlobal(pos)); });
+    }
+    connect(&m_state.doc, &Document::settingsChanged, this,
+            [this] { ChrRect->setCentromeres(m_state.ShowCentromeres); });
 
     // Three quarters of the screen, at 10, 10, then maximised.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -139,6 +170,13 @@ void TDetailForm::FormShow()
     setWindowTitle(detailCaption(DetailChromosome));
     lblStatus->setText(detailStatusText(DetailChromosome));
     ChrRect->setChromosome(DetailChromosome);
+    // Each chromosome opens whole.
+    const long long length =
+        DetailChromosome >= 1 && DetailChromosome <= ChromosomeBarCount ? m_state.ChromosomeLength[std::size_t(DetailChromosome)] : 0;
+    m_view = ZoomView(length);
+    ChrRect->setLength(length);
+    ChrRect->setCentromeres(m_state.ShowCentromeres);
+    ChrRect->viewUpdated();
     names->fill(shownNames(m_state, rows(), DetailChromosome));
     if (names->listedCount() > 0)
         names->grid.SetSelection(CellRange{0, 1, 1, 1});
@@ -178,6 +216,45 @@ void TDetailForm::SegmentHover(int index)
         lblStatus->setText(detailStatusText(DetailChromosome));
 }
 
+void TDetailForm::zoomBy(double factor)
+{
+    const QPoint pointer = ChrRect->mapFromGlobal(QCursor::pos());
+    const bool over = ChrRect->rect().contains(pointer);
+    ChrRect->zoomAt(factor, over ? pointer.x() : ChrRect->width() / 2.0);
+}
+
+void TDetailForm::zoomReset()
+{
+    m_view.reset();
+    ChrRect->viewUpdated();
+}
+
+PictureContent TDetailForm::picture() const
+{
+    PictureContent p = pictureFrame(m_state, DetailChromosome, m_checked);
+    if (DetailChromosome >= 1 && DetailChromosome <= ChromosomeBarCount)
+        p.bars[std::size_t(DetailChromosome)] = ChrRect->bars();
+    p.view = m_view;
+    p.countText = lblRecCount->text();
+    return p;
+}
+
+void TDetailForm::SavePictureClick()
+{
+    const QString base = QFileInfo(m_state.DataFilePath).completeBaseName();
+    savePictureCommand(picture(),
+                       (base.isEmpty() ? QString() : base + u'-') + QStringLiteral("chromosome-")
+                           + chromosomeName(DetailChromosome) + QStringLiteral(".png"),
+                       m_state, m_host);
+    names->focus();
+}
+
+void TDetailForm::PrintClick()
+{
+    printPicture(picture(), m_state.LocaleFormat, m_host);
+    names->focus();
+}
+
 void TDetailForm::goTo(int chromosome)
 {
     close();
@@ -188,6 +265,14 @@ void TDetailForm::goTo(int chromosome)
 bool TDetailForm::FormKeyDown(QKeyEvent* e)
 {
     const auto mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    switch (viewKey(e->key(), e->modifiers())) {
+    case ViewKey::SavePicture: SavePictureClick(); return true;
+    case ViewKey::Print: PrintClick(); return true;
+    case ViewKey::ZoomIn: zoomBy(ZoomStep); return true;
+    case ViewKey::ZoomOut: zoomBy(1 / ZoomStep); return true;
+    case ViewKey::ZoomReset: zoomReset(); return true;
+    case ViewKey::None: break;
+    }
     if (const int to = detailChromosomeKey(e->key(), e->modifiers(), DetailChromosome)) {
         goTo(to);
         names->focus();

@@ -2,15 +2,19 @@
 
 // TDetailForm: the single chromosome browser. One chromosome across the window, one lane per
 // checked name, the description of the segment under the mouse in lblStatus, and keys that
-// step through the chromosomes.
+// step through the chromosomes. The bar zooms (wheel, Ctrl+Plus, Ctrl+Minus, Ctrl+0) and pans
+// (dragging) under a ruler of positions.
 
 #include <vector>
 
 #include <QWidget>
 
 #include "browsers/BrowserLogic.h"
+#include "browsers/PictureLayout.h"
+#include "browsers/Zoom.h"
 
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace velt {
@@ -19,6 +23,7 @@ struct SharedState;
 class Host;
 class ChromosomeBar;
 class NamesPanel;
+class Ruler;
 class ScaledArea;
 class TBrowserForm;
 
@@ -39,12 +44,21 @@ public:
     void bFindClick();
     bool FormKeyDown(QKeyEvent* event);
     void SegmentHover(int index);
+    void SavePictureClick();
+    void PrintClick();
+    // Zooms by factor around the pointer when it is over the bar, else around the middle.
+    void zoomBy(double factor);
+    void zoomReset();
+    const ZoomView& view() const { return m_view; }
+    PictureContent picture() const;
 
     QLabel *lblStatus, *lblRecCount;
     QPushButton *bFind, *bClear, *bRepopulate;
     ScaledArea* loScaled;
     ChromosomeBar* ChrRect;
+    Ruler* rRuler;
     NamesPanel* names;
+    QMenu* puMPicture;
 
     const std::vector<QString>& checkedNames() const { return m_checked; }
 
@@ -62,6 +76,7 @@ private:
     RowCache m_ownRows; // used without a browser
     RowCache& rows();
     std::vector<QString> m_checked;
+    ZoomView m_view;
 };
 
 } // namespace velt

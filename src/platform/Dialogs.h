@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QPrinter;
+
 namespace velt {
 
 enum class QuestionKind { Warning, Confirmation };
@@ -38,6 +40,13 @@ public:
                                               const QString& value) = 0;
     virtual std::optional<FileChoice> openFile(const FileDialogOptions& options) = 0;
     virtual std::optional<FileChoice> saveFile(const FileDialogOptions& options) = 0;
+    // The print dialog, which sets printer up; true when the user chose to print. Without a
+    // print dialog of its own an answerer prints nothing.
+    virtual bool print(QPrinter& printer)
+    {
+        (void)printer;
+        return false;
+    }
 };
 
 } // namespace velt

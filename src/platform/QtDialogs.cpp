@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QRegularExpression>
 
 namespace velt {
@@ -99,6 +100,12 @@ std::optional<FileChoice> QtDialogs::openFile(const FileDialogOptions& options)
 std::optional<FileChoice> QtDialogs::saveFile(const FileDialogOptions& options)
 {
     return runFileDialog(options, true);
+}
+
+bool QtDialogs::print(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, m_parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<FileChoice> QtDialogs::runFileDialog(const FileDialogOptions& options, bool save)

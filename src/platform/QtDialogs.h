@@ -26,6 +26,7 @@ public:
                                       const QString& value) override;
     std::optional<FileChoice> openFile(const FileDialogOptions& options) override;
     std::optional<FileChoice> saveFile(const FileDialogOptions& options) override;
+    bool print(QPrinter& printer) override;
 
 private:
     std::optional<FileChoice> runFileDialog(const FileDialogOptions& options, bool save);

@@ -49,6 +49,12 @@ std::optional<FileChoice> ScriptedDialogs::saveFile(const FileDialogOptions& opt
     return a;
 }
 
+bool ScriptedDialogs::print(QPrinter& printer)
+{
+    asked.push_back({Asked::Print, {}, {}});
+    return onPrint && onPrint(printer);
+}
+
 std::vector<QString> ScriptedDialogs::messages() const
 {
     std::vector<QString> out;

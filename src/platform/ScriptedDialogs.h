@@ -15,7 +15,7 @@ namespace velt {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Asked {
-        enum Kind { Message, Question, Input, Open, Save } kind;
+        enum Kind { Message, Question, Input, Open, Save, Print } kind;
         QString text;              // message or question text, input caption, dialog title
         FileDialogOptions options; // for Open and Save
     };
@@ -26,6 +26,8 @@ public:
                                       const QString& value) override;
     std::optional<FileChoice> openFile(const FileDialogOptions& options) override;
     std::optional<FileChoice> saveFile(const FileDialogOptions& options) override;
+    // Recorded; onPrint (a test setting the printer up for a file) answers, else Cancel.
+    bool print(QPrinter& printer) override;
 
     // Answers, taken in order; an empty queue answers No, Cancel.
     std::deque<bool> answers;
@@ -34,6 +36,7 @@ public:
 
     std::vector<Asked> asked;
     std::function<void(const QString&)> onMessage; // e.g. the batch tool's standard error
+    std::function<bool(QPrinter&)> onPrint;
 
     std::vector<QString> messages() const;
 };

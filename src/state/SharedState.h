@@ -105,6 +105,7 @@ struct SharedState {
     std::function<void(SharedState&)> OnMatchRowsFinal;
     long long MatchRowsHandedOut = 0;
     bool MultiSelect = false;
+    bool ShowCentromeres = true; // the browsers' centromere bands, a check item of their context menus
 
     // The main window's and the match window's values that logic reads or writes; the
     // windows show them when the document announces a change.

@@ -285,6 +285,31 @@ TEST(Batch, ExecutableReadsLocaleFromEnvironment)
     EXPECT_TRUE(p.readAllStandardError().contains("usage: velt-batch"));
 }
 
+// Without a display and without QT_QPA_PLATFORM the program draws offscreen by itself.
+TEST(Batch, ExecutableDrawsPicturesWithoutADisplay)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("all.png"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELT_BATCH_EXE), {QStringLiteral("--picture"), png, batchData(QStringLiteral("small.csv"))});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    // The PNG header's width and height, big-endian after "IHDR".
+    const QByteArray bytes = readAll(png);
+    ASSERT_GE(bytes.size(), 24);
+    EXPECT_TRUE(bytes.startsWith("\x89PNG"));
+    const auto be32 = [&](int at) {
+        return (uchar(bytes[at]) << 24) | (uchar(bytes[at + 1]) << 16) | (uchar(bytes[at + 2]) << 8) | uchar(bytes[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 1300);
+    EXPECT_EQ(be32(20), 1540);
+}
+
 } // namespace
 
 TEST(Batch, RowsSkippedOnImportAreToldBeforeTheProcessingStatus)

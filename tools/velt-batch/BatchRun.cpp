@@ -7,9 +7,11 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileDevice>
+#include <QGuiApplication>
 
 #include "analysis/MatchFiles.h"
 #include "analysis/Outputs.h"
+#include "browsers/Drawing.h"
 #include "colours/Painting.h"
 #include "datafiles/Export.h"
 #include "datafiles/Import.h"
@@ -44,7 +46,21 @@ struct Options {
     bool xlsx = false; // --format xlsx
     QString file;
     bool help = false;
+    std::optional<QString> picture; // --picture FILE
+    std::optional<QString> names;   // --names "A;B;C"
+    std::optional<int> chromosome;  // --chromosome N: the single view
 };
+
+// "1".."22", "23", "X" or "x"; 0 for anything else.
+int pictureChromosome(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0)
+        return ChromosomeBarCount;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok && n >= 1 && n <= ChromosomeBarCount ? n : 0;
+}
 
 void writeText(QIODevice& dev, const QString& text)
 {
@@ -76,6 +92,21 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
                 o.header = true;
             } else if (a == QLatin1String("--parse-icw-names")) {
                 o.parseIcwNames = true;
+            } else if (a == QLatin1String("--picture") || a == QLatin1String("--names")
+                       || a == QLatin1String("--chromosome")) {
+                const std::optional<QString> v = value();
+                if (!v)
+                    return a + QStringLiteral(" needs a value");
+                if (a == QLatin1String("--picture")) {
+                    o.picture = *v;
+                } else if (a == QLatin1String("--names")) {
+                    o.names = *v;
+                } else {
+                    const int c = pictureChromosome(*v);
+                    if (!c)
+                        return QStringLiteral("--chromosome needs 1 to 22, X or 23, not '%1'").arg(*v);
+                    o.chromosome = c;
+                }
             } else if (a == QLatin1String("--threshold") || a == QLatin1String("--colors")
                        || a == QLatin1String("--output") || a == QLatin1String("--row")
                        || a == QLatin1String("-o") || a == QLatin1String("--icw")
@@ -139,6 +170,8 @@ std::optional<QString> parseArguments(const QStringList& args, Options& o)
         return QStringLiteral("--parse-icw-names goes with --icw");
     if (o.xlsx && !o.output)
         return QStringLiteral("--format xlsx needs a file to write (-o FILE)");
+    if ((o.names || o.chromosome) && !o.picture)
+        return QStringLiteral("--names and --chromosome go with --picture");
     return std::nullopt;
 }
 
@@ -437,9 +470,82 @@ bool applyIcw(SharedState& state, BatchHost& host, const Options& o, OutputMode 
     return true;
 }
 
+// --picture: the chromosome browser, or the single view of --chromosome, of every row, with
+// the names the window would pre-check or those listed, written in the format of the file's
+// extension. A listed name that the table does not hold fails the run.
+bool writeBatchPicture(SharedState& state, BatchHost& host, const Options& o)
+{
+    const PictureFormat format = *pictureFormatOf(*o.picture);
+    Grid& table = state.tmsGrid;
+    {
+        GridUpdate update(table);
+        for (int r = 1; r < table.RowCount(); ++r)
+            table.SetRowSelect(r, true);
+    }
+    RowCache cache;
+    const int chromosome = o.chromosome.value_or(0);
+    const std::vector<QString> all = shownNames(state, cache);
+    const std::vector<QString> listed = chromosome ? shownNames(state, cache, chromosome) : all;
+    const NamesListKind& kind = chromosome ? DetailNamesKind : BrowserNamesKind;
+    std::vector<QString> checked;
+    if (o.names) {
+        // As the names list matches a name to its rows: letter case ignored.
+        const auto holds = [](const std::vector<QString>& names, const QString& name) {
+            return std::any_of(names.begin(), names.end(),
+                               [&](const QString& n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
+        };
+        QStringList wanted;
+        for (const QString& part : o.names->split(u';')) {
+            const QString name = part.trimmed();
+            if (name.isEmpty())
+                continue;
+            if (!holds(all, name)) {
+                host.report(QStringLiteral("--names: \"%1\" is not a name of the table").arg(name));
+                return false;
+            }
+            if (chromosome && !holds(listed, name))
+                host.note(QStringLiteral("--names: \"%1\" has no segment on chromosome %2")
+                              .arg(name, chromosomeName(chromosome)));
+            wanted << name;
+        }
+        for (const QString& name : listed)
+            if (wanted.contains(name, Qt::CaseInsensitive))
+                checked.push_back(name);
+    } else {
+        checked.assign(listed.begin(), listed.begin() + std::min<std::ptrdiff_t>(listed.size(), kind.preCheckLimit));
+    }
+    const int limit = chromosome ? DetailMaxNames : BrowserMaxNames;
+    if (int(checked.size()) > limit) {
+        host.report(chromosome ? detailTooManyMessage() : browserTooManyMessage());
+        return false;
+    }
+    const PictureContent picture =
+        chromosome ? detailPicture(state, chromosome, checked, cache, ZoomView(state.ChromosomeLength[std::size_t(chromosome)]))
+                   : browserPicture(state, checked, cache);
+    try {
+        writePicture(picture, *o.picture, format, state.LocaleFormat);
+    } catch (const Error& e) {
+        host.report(*o.picture + QStringLiteral(": ") + e.message());
+        return false;
+    }
+    host.note(QStringLiteral("Picture of %1 names written to %2").arg(checked.size()).arg(*o.picture));
+    return true;
+}
+
 int run(const Options& o, const QLocale& locale, Streams& streams)
 {
     BatchHost host(streams);
+    if (o.picture) {
+        // Told before the file is read, so that a long run does not end in it.
+        if (!pictureFormatOf(*o.picture)) {
+            host.report(*o.picture + QStringLiteral(": unknown picture format (use .png, .svg or .pdf)"));
+            return ExitError;
+        }
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            host.report(QStringLiteral("--picture needs the program's drawing support, which did not start"));
+            return ExitError;
+        }
+    }
     SharedState state;
     initialiseState(state, locale);
     state.ThresholdOverride = o.over;
@@ -492,6 +598,11 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
         return ExitError;
     if (companion && !applyColors(state, host, *companion, true))
         return ExitError;
+    // With a picture the CSV goes only to a file named with -o, never to the terminal.
+    if (o.picture && !o.output) {
+        writeText(streams.err, state.MainForm.lblStatus + u'\n');
+        return writeBatchPicture(state, host, o) ? ExitOk : ExitError;
+    }
 
     const bool matchOutput = o.mode == Mode::Segment || o.mode == Mode::Chromosome || o.mode == Mode::Name;
     if (o.mode == Mode::Segment) {
@@ -550,6 +661,8 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
                     + *failure);
         return ExitError;
     }
+    if (o.picture && !writeBatchPicture(state, host, o))
+        return ExitError;
     return ExitOk;
 }
 
@@ -572,6 +685,11 @@ QString usageText()
         "  -o FILE              write to FILE instead of standard output\n"
         "  --format FORMAT      csv (default) or xlsx: a spreadsheet with its header row\n"
         "                       (needs -o)\n"
+        "  --picture FILE       draw the chromosome browser of every row into FILE (.png, .svg\n"
+        "                       or .pdf); the CSV is then written only with -o\n"
+        "  --names \"A;B;C\"     with --picture: draw these names (default: those the window\n"
+        "                       checks first)\n"
+        "  --chromosome N       with --picture: the single view of chromosome N (1-22, X)\n"
         "  -h, --help           show this text\n"
         "Exit status: 0 done, 1 usage error, 2 error (its message on standard error).\n");
 }

@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstring>
+#include <memory>
+
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLocale>
 
@@ -10,7 +14,15 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Pictures are painted with Qt Gui, which needs a platform; velt-batch never shows a
+    // window, so it draws offscreen unless told otherwise, with or without a display.
+    bool picture = false;
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        picture = picture || std::strcmp(argv[i], "--picture") == 0;
+    if (picture && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        picture ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("VELT"));
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvane"));
 
