@@ -183,8 +183,16 @@ void ProcessFile(SharedState& s, Host& host)
     Grid& g = s.tmsGrid;
     setStatus(s, host, "Creating name list...");
     GridUpdate bracket(g);
+    BusyPump pump(g, host); // the sorts and the reads below repaint as they go
 
-    BuildNameList(s);
+    {
+        LongPass pass(host, LongPass::Unit::Rows);
+        const int count = g.RowCount() - 1;
+        s.NameList.build(count, [&](int i) {
+            pass.step(i, count);
+            return RowName(g, i + 1);
+        });
+    }
     s.NameTotalCM.assign(std::size_t(s.NameList.count()), 0.0f);
 
     // The segments are taken by size, smallest first: each counts toward its name's total

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "state/Host.h"
+#include "state/LongPass.h"
 #include "state/Numbers.h"
 #include "state/SegmentTable.h"
 #include "state/SharedState.h"
@@ -229,6 +230,7 @@ bool loadSegmentFile(SharedState& s, Host& host, const QString& path)
     Q_EMIT s.doc.settingsChanged();
 
     try {
+        BusyPump pump(grid, host);
         grid.LoadFromCSV(path);
     } catch (const Error& e) {
         host.dialogs().message(e.message());

@@ -299,7 +299,9 @@ void Grid::LoadFromCSV(const QString& path)
         constexpr qint64 piece = 16 << 20;
         for (;;) {
             const qsizetype at = bytes.size();
-            const qint64 want = std::max<qint64>(piece, known - at + 1);
+            // The known size plus one byte first (which finds the end at once); a file that
+            // grows or tells no size (a pipe, a device) is read in pieces.
+            const qint64 want = known > at ? known - at + 1 : piece;
             if (at + want > MaxCSVFileBytes + 1)
                 bytes.resize(qsizetype(MaxCSVFileBytes + 1));
             else
@@ -367,7 +369,11 @@ void Grid::LoadFromCSVData(const QByteArray& bytes)
     Clear();
     SetRowCount(1);
     m_lastEncoding = encoding;
-    const auto emit = [this](std::vector<CellText>&& row) { appendCells(std::move(row)); };
+    const auto emit = [this](std::vector<CellText>&& row) {
+        appendCells(std::move(row));
+        if ((m_rowCount & 0xFFFF) == 0 && OnBusy)
+            OnBusy();
+    };
     const auto reserveRows = [this](qsizetype lines) {
         m_rows.reserve(std::size_t(lines) + 1);
         adviseHugePages(m_rows.data(), m_rows.capacity() * sizeof(Row));

@@ -103,7 +103,10 @@ void Grid::SetCell(int col, int row, QString&& text)
             }
             return;
         }
-        r.cells.resize(col + 1);
+        // A row filled cell by cell grows once, yet never reserves a very wide table's width.
+        if (r.cells.empty())
+            r.cells.reserve(std::size_t(std::min(std::max(col + 1, m_columns), 64)));
+        r.cells.resize(std::max<std::size_t>(std::size_t(col) + 1, r.cells.size()));
     }
     r.cells[col] = CellText(std::move(text));
     if (col >= m_columns) {
@@ -497,6 +500,8 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
             k.text.resize(n);
         }
         for (int i = 0; i < n; ++i) {
+            if ((i & 0xFFFF) == 0xFFFF && OnBusy)
+                OnBusy();
             const QStringView cell = CellView(si.column, first + i);
             if (cell.isEmpty()) {
                 k.kind[i] = Blank;
@@ -558,7 +563,10 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
         }
         return k.dir == SortDirection::Descending ? -c : c;
     };
+    unsigned compares = 0;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if ((++compares & 0x3FFFF) == 0 && OnBusy)
+            OnBusy();
         for (const Key& k : prepared) {
             const int c = compareKey(k, a, b);
             if (c != 0)

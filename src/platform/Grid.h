@@ -192,6 +192,10 @@ public:
     void SetDefaultRowHeight(int h) { m_rowHeight = h; }
     int RowHeight(int) const { return m_rowHeight; } // uniform rows keep big tables smooth
 
+    // Called every few tens of thousands of rows while a load or a sort works, so that a
+    // window can repaint; the grid must not be changed from it.
+    std::function<void()> OnBusy;
+
     // --- painting hook ---
     std::function<void(int col, int row, CellLayout& layout)> OnGetCellLayout;
 

@@ -3,6 +3,7 @@
 // One long pass over a table: shows progress and lets the windows repaint at fixed steps,
 // and always ends the progress, also when the pass throws.
 
+#include "platform/Grid.h"
 #include "state/Host.h"
 
 namespace velt {
@@ -57,6 +58,18 @@ private:
     bool m_cancellable;
     bool m_open = true;
     bool m_stopped = false;
+};
+
+// Lets the windows repaint while a grid works through a long load or sort of its own.
+class BusyPump {
+public:
+    BusyPump(Grid& grid, Host& host) : m_grid(grid) { m_grid.OnBusy = [&host] { host.processEvents(); }; }
+    ~BusyPump() { m_grid.OnBusy = nullptr; }
+    BusyPump(const BusyPump&) = delete;
+    BusyPump& operator=(const BusyPump&) = delete;
+
+private:
+    Grid& m_grid;
 };
 
 } // namespace velt

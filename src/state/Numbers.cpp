@@ -181,13 +181,13 @@ QString formatFixed4_1(double value, const QLocale& locale)
 {
     if (value == 0 || !std::isfinite(value))
         return fixedText(std::isfinite(value) ? 0.0 : value, 1, locale, false);
-    const int intDigits = int(std::floor(std::log10(std::fabs(value)))) + 1;
-    if (intDigits > 4) { // more whole digits than the precision: scientific, four digits
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e4) { // more whole digits than the precision: scientific, four digits
         QLocale l = locale;
         l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
         return l.toString(value, 'E', 3);
     }
-    if (intDigits == 4) // four whole digits use up the precision
+    if (magnitude >= 1e3) // four whole digits use up the precision
         return fixedText(std::round(value), 1, locale, false);
     return fixedText(value, 1, locale, false);
 }
