@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -38,8 +39,16 @@ const std::vector<QString> kSegmentNames = {QStringLiteral("John Smith"), QStrin
 
 constexpr int kMaxCompared = 64; // records and names in the matcher check, so one input stays fast
 
+// In memory where there is a tmpfs: rewriting a file on ext4 forces its data to disk on
+// every close, which made each input cost tens of milliseconds.
+QString scratchFolder()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    return QDir(shm).exists() ? shm + QStringLiteral("/velt-fuzz-icw-XXXXXX") : QDir::tempPath() + QStringLiteral("/velt-fuzz-icw-XXXXXX");
+}
+
 struct Files {
-    QTemporaryDir dir;
+    QTemporaryDir dir{scratchFolder()};
     QString segments;
     QString list;
 };
