@@ -1,21 +1,14 @@
 #include "BatchRun.h"
 
+#include "FileNames.h"
+
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <functional>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QByteArrayView>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDevice>
-#include <QHash>
-#include <QSet>
 
 #include "analysis/MatchFiles.h"
 #include "analysis/Outputs.h"
@@ -24,7 +17,6 @@
 #include "datafiles/Import.h"
 #include "datafiles/Layouts.h"
 #include "icw/ICW.h"
-#include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/Grid.h"
 #include "platform/SafeSave.h"
@@ -60,182 +52,6 @@ void writeText(QIODevice& dev, const QString& text)
 {
     dev.write(text.toLocal8Bit());
 }
-
-// A name as the user can read it: valid UTF-8 decoded, each byte outside it as \xNN.
-QString readableName(const QByteArray& bytes)
-{
-    QString out;
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const auto b = uchar(bytes[i]);
-        const int n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        if (n > 0 && i + n <= bytes.size() && isValidUtf8(QByteArrayView(bytes).sliced(i, n))) {
-            out += QString::fromUtf8(bytes.constData() + i, n);
-            i += n;
-        } else {
-            out += QStringLiteral("\\x") + QString::number(b, 16).toUpper().rightJustified(2, u'0');
-            ++i;
-        }
-    }
-    return out;
-}
-
-// The arguments whose bytes no QString gives back: on Linux a file name is any bytes, and Qt
-// decodes one that is not valid UTF-8 lossily, so it could not be opened. Such an argument
-// reads as its readable name; a file it names is opened here by its bytes (O_PATH, so the
-// permissions are still checked when Qt opens it) and handed to Qt as /proc/self/fd/N, and
-// messages show the readable name again. An output is written under a temporary name in its
-// folder and then moved to its own name, so the old file stays intact until then.
-class FileNames {
-public:
-    FileNames() = default;
-    FileNames(const FileNames&) = delete;
-    FileNames& operator=(const FileNames&) = delete;
-    ~FileNames()
-    {
-        for (int fd : m_fds)
-            ::close(fd);
-    }
-
-    QStringList decode(const QList<QByteArray>& raw)
-    {
-        QStringList texts;
-        QSet<QString> plain;
-        for (const QByteArray& bytes : raw) {
-            QString text = QFile::decodeName(bytes);
-            if (QFile::encodeName(text) == bytes) {
-                plain.insert(text);
-            } else {
-                text = readableName(bytes);
-                m_bytes.insert(text, bytes);
-            }
-            texts << text;
-        }
-        // The same text also typed as it reads: taken as typed.
-        for (const QString& text : plain)
-            m_bytes.remove(text);
-        return texts;
-    }
-
-    // Makes path one that Qt can open; false with the reason when the file cannot be reached.
-    bool forReading(QString& path, QString& problem)
-    {
-        const auto it = m_bytes.constFind(path);
-        if (it == m_bytes.constEnd())
-            return true;
-        const int fd = ::open(it->constData(), O_PATH | O_CLOEXEC);
-        if (fd < 0) {
-            problem = path + QStringLiteral(": ") + qt_error_string(errno);
-            return false;
-        }
-        const QString name = path;
-        path = adopt(fd, name);
-        m_inputs.insert(path, *it);
-        return true;
-    }
-
-    bool forWriting(QString& path, QString& problem)
-    {
-        const auto it = m_bytes.constFind(path);
-        if (it == m_bytes.constEnd())
-            return true;
-        const QByteArray raw = *it;
-        const QString name = path;
-        const auto fail = [&](int err) {
-            problem = name + QStringLiteral(": ") + qt_error_string(err);
-            return false;
-        };
-        struct stat st {};
-        const bool exists = ::stat(raw.constData(), &st) == 0;
-        if (exists && S_ISDIR(st.st_mode))
-            return fail(EISDIR);
-        if (exists && !S_ISREG(st.st_mode)) { // a device or a FIFO: written directly
-            const int fd = ::open(raw.constData(), O_PATH | O_CLOEXEC);
-            if (fd < 0)
-                return fail(errno);
-            path = adopt(fd, name);
-            return true;
-        }
-        const qsizetype slash = raw.lastIndexOf('/');
-        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : raw.left(slash);
-        const int dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0)
-            return fail(errno);
-        static std::atomic<int> serial{0};
-        m_outDir = dir;
-        m_outBase = raw.mid(slash + 1);
-        m_outTemp = QByteArray(".velt-batch-") + QByteArray::number(QCoreApplication::applicationPid()) + '-'
-                    + QByteArray::number(++serial) + ".part";
-        m_outMode = exists ? std::optional<mode_t>(st.st_mode & 07777) : std::nullopt;
-        const QString folderPath = adopt(dir, slash < 0 ? QStringLiteral(".") : readableName(folder));
-        path = folderPath + u'/' + QString::fromLatin1(m_outTemp);
-        remember(path, name);
-        return true;
-    }
-
-    // The companion colour file beside an input opened by its bytes (the import looks for it
-    // beside /proc/self/fd/N), as a path Qt can open, when there is one.
-    std::optional<QString> companionOf(const QString& path)
-    {
-        const auto it = m_inputs.constFind(path);
-        if (it == m_inputs.constEnd())
-            return std::nullopt;
-        const qsizetype slash = it->lastIndexOf('/');
-        const qsizetype dot = it->lastIndexOf('.');
-        const QByteArray raw = (dot > slash + 1 ? it->left(dot) : *it) + ".cds";
-        const int fd = ::open(raw.constData(), O_PATH | O_CLOEXEC);
-        if (fd < 0)
-            return std::nullopt;
-        return adopt(fd, readableName(raw));
-    }
-
-    // Moves a written output to its own name; the reason when that fails.
-    std::optional<QString> finishOutput()
-    {
-        if (m_outDir < 0)
-            return std::nullopt;
-        if (m_outMode)
-            ::fchmodat(m_outDir, m_outTemp.constData(), *m_outMode, 0);
-        if (::renameat(m_outDir, m_outTemp.constData(), m_outDir, m_outBase.constData()) != 0) {
-            const int err = errno;
-            ::unlinkat(m_outDir, m_outTemp.constData(), 0);
-            return qt_error_string(err);
-        }
-        return std::nullopt;
-    }
-
-    // text with every path handed to Qt replaced by the name the user gave.
-    QString shown(QString text) const
-    {
-        for (const auto& [path, name] : m_shown)
-            text.replace(path, name);
-        return text;
-    }
-
-private:
-    QString adopt(int fd, const QString& name)
-    {
-        m_fds.push_back(fd);
-        const QString path = QStringLiteral("/proc/self/fd/") + QString::number(fd);
-        remember(path, name);
-        return path;
-    }
-    void remember(const QString& path, const QString& name)
-    {
-        m_shown.emplace_back(path, name);
-        // Longest first, so that /proc/self/fd/1 is not replaced inside /proc/self/fd/12.
-        std::stable_sort(m_shown.begin(), m_shown.end(),
-                         [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    }
-
-    QHash<QString, QByteArray> m_bytes;  // readable name -> the argument's bytes
-    QHash<QString, QByteArray> m_inputs; // path handed to Qt -> the input's bytes
-    std::vector<std::pair<QString, QString>> m_shown;
-    std::vector<int> m_fds;
-    int m_outDir = -1;
-    QByteArray m_outTemp, m_outBase;
-    std::optional<mode_t> m_outMode;
-};
 
 // Returns the reason the arguments cannot be used, or nothing.
 std::optional<QString> parseArguments(const QStringList& args, Options& o)
