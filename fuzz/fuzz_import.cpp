@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.MainForm.Settings.DeleteRows = (size % 2) == 0;
     velt::ProcessFile(state, host);
     state.tmsGrid.SetSelection(velt::CellRange{0, 1, 6, 1});
-    velt::outputSingleSegment(state, host);
+    velt::outputSingleSegment(state);
     velt::outputByChromosome(state, host);
     velt::outputByName(state, host);
     return 0;

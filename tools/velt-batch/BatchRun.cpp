@@ -1,5 +1,7 @@
 #include "BatchRun.h"
 
+#include "FileNames.h"
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -198,7 +200,7 @@ private:
 // failed; the progress bar becomes a percentage on a terminal.
 class BatchHost : public HeadlessHost {
 public:
-    explicit BatchHost(Streams& streams) : m_streams(streams), m_dialogs(streams)
+    BatchHost(Streams& streams, const FileNames& names) : m_streams(streams), m_names(names), m_dialogs(streams)
     {
         m_dialogs.onMessage = [this](const QString& text) { report(text); };
     }
@@ -228,7 +230,7 @@ public:
     void report(const QString& text)
     {
         progressEnd();
-        writeText(m_streams.err, text + u'\n');
+        writeText(m_streams.err, m_names.shown(text) + u'\n');
         m_failed = true;
     }
     bool failed() const { return m_failed; }
@@ -236,11 +238,12 @@ public:
     void note(const QString& text)
     {
         progressEnd();
-        writeText(m_streams.err, text + u'\n');
+        writeText(m_streams.err, m_names.shown(text) + u'\n');
     }
 
 private:
     Streams& m_streams;
+    const FileNames& m_names;
     BatchDialogs m_dialogs;
     int m_lastPercent = -1;
     bool m_failed = false;
@@ -532,9 +535,16 @@ bool writeBatchPicture(SharedState& state, BatchHost& host, const Options& o)
     return true;
 }
 
-int run(const Options& o, const QLocale& locale, Streams& streams)
+int run(Options o, const QLocale& locale, Streams& streams, FileNames& names)
 {
-    BatchHost host(streams);
+    BatchHost host(streams, names);
+    QString unreachable;
+    if (!names.forReading(o.file, unreachable) || (o.icw && !names.forReading(*o.icw, unreachable))
+        || (o.colors && !names.forReading(*o.colors, unreachable))
+        || (o.output && !names.forWriting(*o.output, unreachable))) {
+        host.report(unreachable);
+        return ExitError;
+    }
     if (o.picture) {
         // Told before the file is read, so that a long run does not end in it.
         if (!pictureFormatOf(*o.picture)) {
@@ -579,6 +589,10 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
     state.LastOpenedFile = o.file;
     if (!loadSegmentFile(state, host, o.file) || host.failed())
         return ExitError;
+    if (const std::optional<QString> companion = names.companionOf(o.file)) {
+        state.ColorFilePath = *companion;
+        state.CustomColors = true;
+    }
     // Rows skipped on import are told before processing replaces the status.
     if (lastImportReport().skipped > 0)
         writeText(streams.err, state.MainForm.lblStatus + u'\n');
@@ -656,7 +670,10 @@ int run(const Options& o, const QLocale& locale, Streams& streams)
         colors = colorGrid(state);
     const Grid& result = o.mode == Mode::Table ? state.tmsGrid : colors ? *colors : state.MatchGrid;
     writeCsv(sink, result, o.header, streamed, state.MatchRowsHandedOut);
-    if (const std::optional<QString> failure = sink.finish()) {
+    std::optional<QString> failure = sink.finish();
+    if (!failure)
+        failure = names.finishOutput();
+    if (failure) {
         host.report((o.output ? *o.output : QStringLiteral("standard output")) + QStringLiteral(": ")
                     + *failure);
         return ExitError;
@@ -694,7 +711,9 @@ QString usageText()
         "Exit status: 0 done, 1 usage error, 2 error (its message on standard error).\n");
 }
 
-int runBatch(const QStringList& arguments, const QLocale& locale, Streams streams)
+namespace {
+
+int runArguments(const QStringList& arguments, const QLocale& locale, Streams& streams, FileNames& names)
 {
     Options options;
     if (const std::optional<QString> problem = parseArguments(arguments, options)) {
@@ -706,15 +725,29 @@ int runBatch(const QStringList& arguments, const QLocale& locale, Streams stream
         return ExitOk;
     }
     try {
-        return run(options, locale, streams);
+        return run(options, locale, streams, names);
     } catch (const Error& e) {
         // As the window's default handler: the command ends with the error's message.
-        writeText(streams.err, e.message() + u'\n');
+        writeText(streams.err, names.shown(e.message()) + u'\n');
         return ExitError;
     } catch (const std::exception& e) {
         writeText(streams.err, QString::fromLocal8Bit(e.what()) + u'\n');
         return ExitError;
     }
+}
+
+} // namespace
+
+int runBatch(const QStringList& arguments, const QLocale& locale, Streams streams)
+{
+    FileNames names;
+    return runArguments(arguments, locale, streams, names);
+}
+
+int runBatch(const QList<QByteArray>& rawArguments, const QLocale& locale, Streams streams)
+{
+    FileNames names;
+    return runArguments(names.decode(rawArguments), locale, streams, names);
 }
 
 } // namespace velt::batch

@@ -3,7 +3,9 @@
 // velt-batch as a function: the whole run (arguments, import, pipeline, colours, output)
 // without widgets, so that main() stays tiny and tests call it in-process.
 
+#include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -26,5 +28,10 @@ QString usageText();
 // arguments: everything after the program name. locale: the user's regional settings that
 // numbers are read and written with.
 int runBatch(const QStringList& arguments, const QLocale& locale, Streams streams);
+
+// The same with the arguments as the system handed them over (main's argv). On Linux a file
+// name is any bytes, and one that is not valid UTF-8 has no QString that gives it back: such
+// a name is shown with its stray bytes as \xNN, and the file it names is opened by its bytes.
+int runBatch(const QList<QByteArray>& rawArguments, const QLocale& locale, Streams streams);
 
 } // namespace velt::batch
