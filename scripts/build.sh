@@ -66,6 +66,10 @@ bench)
     install_packages "${PACKAGES[@]}"
     configure_build build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
     for b in build-bench/bench/bench_*; do "$b"; done
+    # Ratios against lean yardstick programs, when their sources are at hand.
+    if [ -n "${VELT_YARDSTICK_DIR:-}" ]; then
+        bench/yardstick.sh build-bench "$VELT_YARDSTICK_DIR"
+    fi
     ;;
 package)
     install_packages "${PACKAGES[@]}" dpkg-dev

@@ -65,24 +65,24 @@ Grid::Row& Grid::rowAt(int row)
     return m_rows[row];
 }
 
-QStringView Grid::CellView(int col, int row) const
+const CellText* Grid::cellAt(int col, int row) const
 {
     if (row < 0 || col < 0 || row >= int(m_rows.size()))
-        return {};
+        return nullptr;
     const Row& r = m_rows[row];
-    if (col >= int(r.cells.size()))
-        return {};
-    return r.cells[col].view();
+    return col < int(r.cells.size()) ? &r.cells[col] : nullptr;
+}
+
+QStringView Grid::CellView(int col, int row) const
+{
+    const CellText* c = cellAt(col, row);
+    return c ? c->view() : QStringView();
 }
 
 QString Grid::Cell(int col, int row) const
 {
-    if (row < 0 || col < 0 || row >= int(m_rows.size()))
-        return {};
-    const Row& r = m_rows[row];
-    if (col >= int(r.cells.size()))
-        return {};
-    return r.cells[col].toString();
+    const CellText* c = cellAt(col, row);
+    return c ? c->toString() : QString(); // a shared text is not copied, only referenced
 }
 
 void Grid::SetCell(int col, int row, const QString& text)

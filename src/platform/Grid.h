@@ -218,6 +218,7 @@ private:
 
     Row& rowAt(int row); // grows
     void appendCells(std::vector<CellText>&& cells);
+    const CellText* cellAt(int col, int row) const; // null outside the row's cells
     Props& propsAt(int col, int row);
     const Props* propsIf(int col, int row) const;
     void touchCells(int col0, int row0, int col1, int row1);
