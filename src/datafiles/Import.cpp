@@ -1,5 +1,7 @@
 #include "datafiles/Import.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "datafiles/Layouts.h"
@@ -287,6 +289,9 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
     s.DataLoaded = true;
     if (s.FTDNALayout)
         s.MainForm.MMFileICWEnabled = true;
+    // Columns that no row fills (a header line with a tail of delimiters) would otherwise be
+    // painted and written with every row.
+    grid.SetColumnCount(std::max(SegmentColumns, grid.UsedColumnCount()));
     SetColumnWidths(grid);
     SetTableHeaders(grid);
     update.end();

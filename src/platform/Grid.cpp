@@ -43,6 +43,18 @@ void Grid::SetColumnCount(int n)
     touchStructure();
 }
 
+int Grid::UsedColumnCount() const
+{
+    int used = 0;
+    for (const Row& r : m_rows) {
+        int n = int(r.cells.size());
+        while (n > used && r.cells[std::size_t(n - 1)].isEmpty())
+            --n;
+        used = std::max(used, n);
+    }
+    return std::min(used, m_columns);
+}
+
 void Grid::SetRowCount(int n)
 {
     n = std::max(1, n);

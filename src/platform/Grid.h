@@ -85,6 +85,8 @@ public:
     int ColumnCount() const { return m_columns; }
     int RowCount() const { return m_rowCount; }
     void SetColumnCount(int n);
+    // Columns up to the last one that holds text in any row (0 for an empty grid).
+    int UsedColumnCount() const;
     void SetRowCount(int n);
     int FixedRows() const { return 1; }
 

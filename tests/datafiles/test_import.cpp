@@ -276,3 +276,16 @@ TEST_F(ImportTest, ALoadStartsFromTheWidthOfItsOwnFile)
     ASSERT_TRUE(load("Ann,1,100,200,10.5,500\r\nBob,2,100,200,8,400\r\nCy,3,100,900,20,900\r\n"));
     EXPECT_EQ(state.tmsGrid.ColumnCount(), SegmentColumns);
 }
+
+TEST_F(ImportTest, ColumnsThatNoRowFillsAreDropped)
+{
+    // A header line with a long tail of delimiters: every row used to carry, paint and write
+    // all of its empty columns. A filled column past the segment's own is kept.
+    const QByteArray tail(5000, ',');
+    ASSERT_TRUE(load("Name,Match Name,Chromosome,Start Location,End Location,Centimorgans,Matching SNPs" + tail
+                     + "\r\nMe,Ann,1,100,200,10.5,500\r\nMe,Bob,2,100,200,8,400\r\nMe,Cy,2,100,900,9,600\r\n"));
+    EXPECT_EQ(state.tmsGrid.ColumnCount(), SegmentColumns);
+    ASSERT_TRUE(load("Ann,1,100,200,10.5,500,,note\r\nBob,2,100,200,8,400\r\nCy,3,100,900,20,900\r\n"));
+    EXPECT_EQ(state.tmsGrid.ColumnCount(), 8);
+    EXPECT_EQ(state.tmsGrid.Cell(7, 1), "note");
+}
