@@ -6,12 +6,12 @@
 
 #include <QByteArray>
 
-#include "analysis/Outputs.h"
-#include "analysis/Pipeline.h"
 #include "datafiles/Import.h"
 #include "platform/Error.h"
 #include "state/HeadlessHost.h"
 #include "state/SharedState.h"
+
+#include "ProcessAll.h"
 
 namespace {
 
@@ -31,11 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!velt::finishSegmentLoad(state, host, QStringLiteral("/nonexistent/fuzz.csv")))
         return 0;
-    state.MainForm.Settings.DeleteRows = (size % 2) == 0;
-    velt::ProcessFile(state, host);
-    state.tmsGrid.SetSelection(velt::CellRange{0, 1, 6, 1});
-    velt::outputSingleSegment(state);
-    velt::outputByChromosome(state, host);
-    velt::outputByName(state, host);
+    fuzzing::processAndRunOutputs(state, host, (size % 2) == 0);
     return 0;
 }

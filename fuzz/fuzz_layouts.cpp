@@ -11,14 +11,14 @@
 #include <QByteArray>
 #include <QLocale>
 
-#include "analysis/Outputs.h"
-#include "analysis/Pipeline.h"
 #include "datafiles/Import.h"
 #include "datafiles/Layouts.h"
 #include "platform/Error.h"
 #include "state/HeadlessHost.h"
 #include "state/SegmentTable.h"
 #include "state/SharedState.h"
+
+#include "ProcessAll.h"
 
 namespace {
 
@@ -76,11 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (source)
         checkReport(state.tmsGrid);
-    state.MainForm.Settings.DeleteRows = (data[0] & 0x80) != 0;
-    velt::ProcessFile(state, host);
-    state.tmsGrid.SetSelection(velt::CellRange{0, 1, 6, 1});
-    velt::outputSingleSegment(state);
-    velt::outputByChromosome(state, host);
-    velt::outputByName(state, host);
+    fuzzing::processAndRunOutputs(state, host, (data[0] & 0x80) != 0);
     return 0;
 }
