@@ -4,16 +4,14 @@
 #include "platform/Grid.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h> // madvise
-#endif
-
 #include <QFile>
+#include <QIODevice>
 
 #include "platform/CodePage.h"
 #include "platform/Error.h"
@@ -52,8 +50,10 @@ bool isLineEnd(Unit c)
 // The delimiter is whichever of comma, semicolon and tab occurs most outside quotes in the
 // first two lines; comma on a tie or when none occurs.
 template <typename Unit>
-Unit detectDelimiter(const Unit* p, qsizetype n)
+Unit detectDelimiter(const Unit* p, qsizetype n, bool* sawTwoLines = nullptr)
 {
+    if (sawTwoLines)
+        *sawTwoLines = false;
     qsizetype commas = 0, semicolons = 0, tabs = 0;
     int lineEnds = 0;
     bool quoted = false;
@@ -72,8 +72,11 @@ Unit detectDelimiter(const Unit* p, qsizetype n)
         } else if (isLineEnd(c)) {
             if (c == Unit('\r') && i + 1 < n && p[i + 1] == Unit('\n'))
                 ++i;
-            if (++lineEnds == 2)
+            if (++lineEnds == 2) {
+                if (sawTwoLines)
+                    *sawTwoLines = true;
                 break;
+            }
         }
     }
     if (semicolons > commas && semicolons >= tabs)
@@ -96,35 +99,75 @@ class CsvParser {
 public:
     using Unit = typename Cells::Unit;
 
-    CsvParser(const Unit* p, qsizetype n)
-        : m_p(p), m_n(n), m_delim(detectDelimiter(p, n)), m_shortShift(64 - shortTableBits(n)),
-          m_short(std::size_t(1) << shortTableBits(n))
+    // The delimiter is found in the first lines of p; total is the whole input's size, when
+    // known, which sizes the table of short texts.
+    CsvParser(const Unit* p, qsizetype n, qsizetype total)
+        : m_p(p), m_n(n), m_delim(detectDelimiter(p, n)), m_shortShift(64 - shortTableBits(total)),
+          m_short(std::size_t(1) << shortTableBits(total))
     {
     }
 
-    // Calls emit(std::vector<CellText>&&) once per line.
-    template <typename Emit>
-    void run(Emit&& emit)
+    // The next piece of input: it starts where the last run stopped.
+    void feed(const Unit* p, qsizetype n)
     {
-        std::vector<CellText> row; // reused: each emitted row is allocated at its own size
-        row.reserve(8);
+        m_p = p;
+        m_n = n;
+        for (LastField& f : m_last)
+            f = LastField{}; // pointed into the last piece
+    }
+
+    // Calls emit(std::vector<CellText>& cells, int width) once per line. Empty fields at the
+    // end of a line are counted in width but never built: a line of a million commas
+    // costs nothing. Unless final, a line that may go on past the end of the input (no
+    // line end seen after it yet) is left for the next piece: the offset where it starts
+    // is returned.
+    template <typename Emit>
+    qsizetype run(Emit&& emit, bool final = true)
+    {
+        std::vector<CellText>& row = m_row;
         qsizetype i = 0;
+        qsizetype lineStart = 0;
         while (i < m_n) {
             i = m_p[i] == Unit('"') ? quotedField(i, row) : plainField(i, row);
             if (i < m_n && m_p[i] == m_delim) {
                 ++i;
                 if (i < m_n)
                     continue;
-                row.emplace_back(); // a delimiter at the very end opens an empty field
+                if (!final)
+                    break;
+                ++m_pending; // a delimiter at the very end opens an empty field
             } else if (i < m_n) {
+                if (!final && m_p[i] == Unit('\r') && i + 1 == m_n)
+                    break; // its \n may come next
                 i += (m_p[i] == Unit('\r') && i + 1 < m_n && m_p[i + 1] == Unit('\n')) ? 2 : 1;
+            } else if (!final) {
+                break;
             }
-            emit(std::vector<CellText>(std::make_move_iterator(row.begin()), std::make_move_iterator(row.end())));
+            const qsizetype width = qsizetype(row.size()) + m_pending;
+            emit(row, int(std::min<qsizetype>(width, INT_MAX)));
             row.clear();
+            m_pending = 0;
+            lineStart = i;
         }
+        if (i >= m_n && lineStart == m_n)
+            return m_n;
+        row.clear();
+        m_pending = 0;
+        return final ? m_n : lineStart;
     }
 
 private:
+    // Adds a field, after the empty ones waiting before it.
+    template <typename... Args>
+    void put(std::vector<CellText>& row, Args&&... args)
+    {
+        if (m_pending > 0) {
+            row.resize(row.size() + std::size_t(m_pending));
+            m_pending = 0;
+        }
+        row.emplace_back(std::forward<Args>(args)...);
+    }
+
     // Same text as the same column's previous plain field: share its string. Tester names,
     // match names and chromosomes repeat down the rows, so this saves many allocations.
     struct LastField {
@@ -164,7 +207,7 @@ private:
                 return false;
             units[k] = char16_t(u);
         }
-        row.emplace_back(units, n);
+        put(row, units, n);
         return true;
     }
 
@@ -179,7 +222,7 @@ private:
         }
         const qsizetype n = j - i;
         if (n == 0) {
-            row.emplace_back();
+            ++m_pending;
             return j;
         }
         if (inlineField(m_p + i, n, row))
@@ -193,20 +236,20 @@ private:
                 slot.n = n;
                 slot.text = Cells::make(m_p + i, n);
             }
-            row.push_back(slot.text);
+            put(row, slot.text);
             return j;
         }
-        const std::size_t col = row.size();
+        const std::size_t col = row.size() + std::size_t(m_pending);
         if (col >= m_last.size())
             m_last.resize(col + 1);
         LastField& last = m_last[col];
         if (last.n == n && std::memcmp(last.p, m_p + i, std::size_t(n) * sizeof(Unit)) == 0) {
-            row.push_back(last.text);
+            put(row, last.text);
         } else {
             last.p = m_p + i;
             last.n = n;
             last.text = Cells::make(m_p + i, n);
-            row.push_back(last.text);
+            put(row, last.text);
         }
         return j;
     }
@@ -241,7 +284,7 @@ private:
             ++i;
         m_scratch.append(m_p + tail, m_p + i);
         if (!inlineField(m_scratch.data(), qsizetype(m_scratch.size()), row))
-            row.emplace_back(Cells::make(m_scratch.data(), qsizetype(m_scratch.size())));
+            put(row, Cells::make(m_scratch.data(), qsizetype(m_scratch.size())));
         return i;
     }
 
@@ -252,20 +295,9 @@ private:
     std::vector<LastField> m_last;
     int m_shortShift;
     std::vector<ShortText> m_short;
+    qsizetype m_pending = 0; // empty fields read but not yet added
+    std::vector<CellText> m_row; // the line being read
 };
-
-// Big row stores are fresh memory; on Linux, huge pages make their first touch far
-// cheaper than one fault per 4 KiB. Only a hint: failure changes nothing.
-void adviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t huge = 2u << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
 
 bool needsQuotes(QStringView s)
 {
@@ -285,47 +317,125 @@ void Grid::LoadFromCSV(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(path + QStringLiteral(": ") + file.errorString());
-    // Read, not mapped: a mapped file that shrinks while it is parsed (another program
-    // rewrites it) kills the process with a bus error. Reading in pieces also bounds what a
-    // device or pipe without end can make us hold.
-    QByteArray bytes;
-    try {
-        const qint64 known = file.size();
-        if (known > MaxCSVFileBytes)
-            throw Error(QStringLiteral("%1: the file is larger than %2 GB, far more than any segment file")
-                            .arg(path)
-                            .arg(MaxCSVFileBytes >> 30));
-        bytes.reserve(qsizetype(known) + 1);
-        constexpr qint64 piece = 16 << 20;
-        for (;;) {
-            const qsizetype at = bytes.size();
-            // The known size plus one byte first (which finds the end at once); a file that
-            // grows or tells no size (a pipe, a device) is read in pieces.
-            const qint64 want = known > at ? known - at + 1 : piece;
-            if (at + want > MaxCSVFileBytes + 1)
-                bytes.resize(qsizetype(MaxCSVFileBytes + 1));
-            else
-                bytes.resize(at + qsizetype(want));
-            const qint64 got = file.read(bytes.data() + at, bytes.size() - at);
-            if (got < 0)
-                throw Error(path + QStringLiteral(": ") + file.errorString());
-            bytes.resize(at + qsizetype(got));
-            if (bytes.size() > MaxCSVFileBytes)
-                throw Error(QStringLiteral("%1: the file is larger than %2 GB, far more than any segment file")
-                                .arg(path)
-                                .arg(MaxCSVFileBytes >> 30));
-            if (got == 0)
-                break;
+    LoadFromCSV(file, path);
+}
+
+// Read, not mapped: a mapped file that shrinks while it is parsed (another program rewrites
+// it) kills the process with a bus error. Read and parsed a piece at a time, so the file is
+// never held whole beside its table, and a device or pipe without end is stopped at the
+// size limit.
+void Grid::LoadFromCSV(QIODevice& in, const QString& name, qsizetype pieceBytes)
+{
+    const auto tooBig = [&name] {
+        return Error(QStringLiteral("%1: the file is larger than %2 GB, far more than any segment file")
+                         .arg(name)
+                         .arg(MaxCSVFileBytes >> 30));
+    };
+    const qint64 known = in.isSequential() ? -1 : in.size();
+    if (known > MaxCSVFileBytes)
+        throw tooBig();
+    pieceBytes = std::max<qsizetype>(pieceBytes, 1);
+
+    QByteArray buf;
+    qsizetype have = 0;
+    qint64 total = 0;
+    // Appends up to a piece; false at the end of the input.
+    const auto readMore = [&]() -> bool {
+        if (have + pieceBytes > buf.size()) {
+            if (have + pieceBytes > buf.capacity())
+                buf.reserve(std::max<qsizetype>(have + pieceBytes, 2 * buf.capacity()));
+            buf.resize(have + pieceBytes);
         }
-    } catch (const std::bad_alloc&) {
-        throw Error(QStringLiteral("Not enough memory to read %1").arg(path));
-    }
+        const qint64 got = in.read(buf.data() + have, pieceBytes);
+        if (got < 0)
+            throw Error(name + QStringLiteral(": ") + in.errorString());
+        have += qsizetype(got);
+        total += got;
+        if (total > MaxCSVFileBytes)
+            throw tooBig();
+        return got > 0;
+    };
+
+    bool started = false; // the grid has been cleared
     try {
-        LoadFromCSVData(bytes);
-    } catch (const std::bad_alloc&) {
+        bool eof = !readMore();
+        while (!eof && have < 3)
+            eof = !readMore();
+        const auto byteAt = [&buf](qsizetype i) { return static_cast<unsigned char>(buf[i]); };
+        const bool utf8 = have >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF;
+        const bool utf16 = have >= 2 && ((byteAt(0) == 0xFF && byteAt(1) == 0xFE) || (byteAt(0) == 0xFE && byteAt(1) == 0xFF));
+        if (utf16) { // rare: converted whole
+            while (!eof)
+                eof = !readMore();
+            buf.truncate(have);
+            started = true;
+            LoadFromCSVData(buf);
+            return;
+        }
+        qsizetype skip = utf8 ? 3 : 0;
+        while (!eof && have == skip)
+            eof = !readMore();
+        if (have == skip)
+            throw Error(QStringLiteral("File is empty"));
+        // The delimiter is chosen from the first two lines: have them whole.
+        for (bool two = false; !eof;) {
+            detectDelimiter(buf.constData() + skip, have - skip, &two);
+            if (two)
+                break;
+            eof = !readMore();
+        }
+
+        started = true;
+        GridUpdate update(*this);
         Clear();
         SetRowCount(1);
-        throw Error(QStringLiteral("Not enough memory to load %1").arg(path));
+        m_lastEncoding = utf8 ? TextEncoding::Utf8Bom : TextEncoding::Ansi;
+        // The rows to expect, from the lines of what has been read so far.
+        qsizetype lines = estimateLines(buf.constData() + skip, have - skip);
+        if (!eof && known > have)
+            lines = qsizetype(double(lines) * double(known) / double(have) * 1.1) + 64;
+        reserveRows(int(std::min<qsizetype>(lines + 1, INT_MAX)));
+        m_selected.reserve(std::size_t(std::min<qsizetype>(lines + 1, INT_MAX)));
+
+        const auto emit = [this](std::vector<CellText>& row, int width) {
+            appendCells(row, width);
+            if ((m_rowCount & 0xFFFF) == 0 && OnBusy)
+                OnBusy();
+        };
+        const auto stream = [&](auto& parser) {
+            for (;;) {
+                const qsizetype used = parser.run(emit, eof);
+                if (eof)
+                    return;
+                // The unfinished line moves to the front; the next piece follows it.
+                have -= skip + used;
+                std::memmove(buf.data(), buf.constData() + skip + used, std::size_t(have));
+                skip = 0;
+                eof = !readMore();
+                parser.feed(buf.constData(), have);
+            }
+        };
+        const qsizetype size = known > 0 ? qsizetype(known) : have;
+        if (utf8) {
+            CsvParser<Utf8Cells> parser(buf.constData() + skip, have - skip, size);
+            stream(parser);
+        } else {
+            CsvParser<AnsiCells> parser(buf.constData() + skip, have - skip, size);
+            stream(parser);
+        }
+        SetTopRow(1);
+    } catch (const std::bad_alloc&) {
+        if (started) {
+            Clear();
+            SetRowCount(1);
+        }
+        throw Error(QStringLiteral("Not enough memory to read %1").arg(name));
+    } catch (...) {
+        if (started) {
+            Clear();
+            SetRowCount(1);
+        }
+        throw;
     }
 }
 
@@ -369,28 +479,28 @@ void Grid::LoadFromCSVData(const QByteArray& bytes)
     Clear();
     SetRowCount(1);
     m_lastEncoding = encoding;
-    const auto emit = [this](std::vector<CellText>&& row) {
-        appendCells(std::move(row));
+    const auto emit = [this](std::vector<CellText>& row, int width) {
+        appendCells(row, width);
         if ((m_rowCount & 0xFFFF) == 0 && OnBusy)
             OnBusy();
     };
     const auto reserveRows = [this](qsizetype lines) {
-        m_rows.reserve(std::size_t(lines) + 1);
-        adviseHugePages(m_rows.data(), m_rows.capacity() * sizeof(Row));
+        Grid::reserveRows(int(std::min<qsizetype>(lines + 1, INT_MAX)));
+        m_selected.reserve(std::size_t(lines) + 1);
     };
     switch (encoding) {
     case TextEncoding::Ansi:
     case TextEncoding::Utf8Bom:
         reserveRows(estimateLines(data, size));
         if (encoding == TextEncoding::Ansi)
-            CsvParser<AnsiCells>(data, size).run(emit);
+            CsvParser<AnsiCells>(data, size, size).run(emit);
         else
-            CsvParser<Utf8Cells>(data, size).run(emit);
+            CsvParser<Utf8Cells>(data, size, size).run(emit);
         break;
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE:
         reserveRows(estimateLines(wide.data(), qsizetype(wide.size())));
-        CsvParser<Utf16Cells>(wide.data(), qsizetype(wide.size())).run(emit);
+        CsvParser<Utf16Cells>(wide.data(), qsizetype(wide.size()), qsizetype(wide.size())).run(emit);
         break;
     }
     SetTopRow(1);

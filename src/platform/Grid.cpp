@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numeric>
 
+#ifdef __linux__
+#include <sys/mman.h> // madvise
+#endif
+
 #include "platform/Error.h"
 #include "platform/NumberText.h"
 
@@ -13,13 +17,27 @@ namespace {
 
 enum : std::uint8_t { CheckHasBox = 1, CheckChecked = 2, CheckHeader = 4 };
 
+// Big column stores are fresh memory; on Linux, huge pages make their first touch far
+// cheaper than one fault per 4 KiB. Only a hint: failure changes nothing.
+void adviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = 2u << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
 } // namespace
 
 Grid::Grid(int columns, int rows)
 {
     m_columns = std::max(0, columns);
     m_rowCount = std::max(1, rows);
-    m_rows.resize(m_rowCount);
+    m_heldRows = m_rowCount;
+    m_selected.assign(std::size_t(m_heldRows), 0);
 }
 
 // ---------------------------------------------------------------- size
@@ -30,12 +48,8 @@ void Grid::SetColumnCount(int n)
     if (n == m_columns)
         return;
     if (n < m_columns) {
-        for (Row& r : m_rows) {
-            if (int(r.cells.size()) > n)
-                r.cells.resize(n);
-            if (int(r.props.size()) > n)
-                r.props.resize(n);
-        }
+        if (int(m_store.size()) > n)
+            m_store.resize(std::size_t(n));
         if (int(m_colWidths.size()) > n)
             m_colWidths.resize(n);
     }
@@ -45,23 +59,28 @@ void Grid::SetColumnCount(int n)
 
 int Grid::UsedColumnCount() const
 {
-    int used = 0;
-    for (const Row& r : m_rows) {
-        int n = int(r.cells.size());
-        while (n > used && r.cells[std::size_t(n - 1)].isEmpty())
-            --n;
-        used = std::max(used, n);
+    for (int c = std::min(int(m_store.size()), m_columns) - 1; c >= 0; --c) {
+        const std::vector<CellText>& cells = m_store[std::size_t(c)].cells;
+        if (std::any_of(cells.begin(), cells.end(), [](const CellText& t) { return !t.isEmpty(); }))
+            return c + 1;
     }
-    return std::min(used, m_columns);
+    return 0;
 }
 
 void Grid::SetRowCount(int n)
 {
     n = std::max(1, n);
-    if (n == m_rowCount && int(m_rows.size()) == n)
+    if (n == m_rowCount && m_heldRows == n)
         return;
     // Cells written beyond the old count are kept up to the new count, dropped past it.
-    m_rows.resize(n);
+    for (Column& c : m_store) {
+        if (int(c.cells.size()) > n)
+            c.cells.resize(std::size_t(n));
+        if (int(c.props.size()) > n)
+            c.props.resize(std::size_t(n));
+    }
+    m_heldRows = n;
+    m_selected.resize(std::size_t(n), 0);
     m_rowCount = n;
     if (m_topRow >= n)
         m_topRow = std::max(1, n - 1);
@@ -70,19 +89,27 @@ void Grid::SetRowCount(int n)
 
 // ---------------------------------------------------------------- cells
 
-Grid::Row& Grid::rowAt(int row)
+void Grid::holdRows(int rows)
 {
-    if (row >= int(m_rows.size()))
-        m_rows.resize(row + 1);
-    return m_rows[row];
+    if (rows > m_heldRows) {
+        m_heldRows = rows;
+        m_selected.resize(std::size_t(rows), 0);
+    }
+}
+
+Grid::Column& Grid::columnAt(int col)
+{
+    if (col >= int(m_store.size()))
+        m_store.resize(std::size_t(col) + 1);
+    return m_store[std::size_t(col)];
 }
 
 const CellText* Grid::cellAt(int col, int row) const
 {
-    if (row < 0 || col < 0 || row >= int(m_rows.size()))
+    if (row < 0 || col < 0 || col >= int(m_store.size()))
         return nullptr;
-    const Row& r = m_rows[row];
-    return col < int(r.cells.size()) ? &r.cells[col] : nullptr;
+    const std::vector<CellText>& cells = m_store[std::size_t(col)].cells;
+    return row < int(cells.size()) ? &cells[std::size_t(row)] : nullptr;
 }
 
 QStringView Grid::CellView(int col, int row) const
@@ -97,30 +124,24 @@ QString Grid::Cell(int col, int row) const
     return c ? c->toString() : QString(); // a shared text is not copied, only referenced
 }
 
-void Grid::SetCell(int col, int row, const QString& text)
-{
-    SetCell(col, row, QString(text));
-}
-
-void Grid::SetCell(int col, int row, QString&& text)
+void Grid::storeCell(int col, int row, CellText&& text)
 {
     if (col < 0 || row < 0)
         return;
-    Row& r = rowAt(row);
-    if (col >= int(r.cells.size())) {
-        if (text.isEmpty()) { // nothing to store; reading gives "" anyway
-            if (col >= m_columns) {
-                m_columns = col + 1;
-                touchStructure();
-            }
-            return;
+    holdRows(row + 1);
+    std::vector<CellText>* cells = col < int(m_store.size()) ? &m_store[std::size_t(col)].cells : nullptr;
+    if (!cells || row >= int(cells->size())) {
+        if (!text.isEmpty()) { // an empty text needs no slot: reading gives "" anyway
+            cells = &columnAt(col).cells;
+            // A column filled from the top grows once to the rows held.
+            if (cells->capacity() < std::size_t(row) + 1 && row > 0)
+                cells->reserve(std::max<std::size_t>(std::size_t(m_heldRows), cells->capacity() * 2));
+            cells->resize(std::size_t(row) + 1);
+            (*cells)[std::size_t(row)] = std::move(text);
         }
-        // A row filled cell by cell grows once, yet never reserves a very wide table's width.
-        if (r.cells.empty())
-            r.cells.reserve(std::size_t(std::min(std::max(col + 1, m_columns), 64)));
-        r.cells.resize(std::max<std::size_t>(std::size_t(col) + 1, r.cells.size()));
+    } else {
+        (*cells)[std::size_t(row)] = std::move(text);
     }
-    r.cells[col] = CellText(std::move(text));
     if (col >= m_columns) {
         m_columns = col + 1;
         touchStructure();
@@ -129,22 +150,66 @@ void Grid::SetCell(int col, int row, QString&& text)
     }
 }
 
+void Grid::SetCell(int col, int row, const QString& text)
+{
+    storeCell(col, row, CellText(text));
+}
+
+void Grid::SetCell(int col, int row, QString&& text)
+{
+    storeCell(col, row, CellText(std::move(text)));
+}
+
+void Grid::SetCell(int col, int row, QStringView text)
+{
+    storeCell(col, row, CellText(text.utf16(), text.size()));
+}
+
 void Grid::AppendRow(std::vector<QString>&& cells)
 {
     std::vector<CellText> texts;
     texts.reserve(cells.size());
     for (QString& c : cells)
         texts.emplace_back(std::move(c));
-    appendCells(std::move(texts));
+    appendCells(texts, int(texts.size()));
 }
 
-void Grid::appendCells(std::vector<CellText>&& cells)
+void Grid::reserveRows(int rows)
 {
-    const int width = int(cells.size());
-    if (m_rowCount < int(m_rows.size()))
-        m_rows[m_rowCount] = Row{std::move(cells), {}, false};
-    else
-        m_rows.push_back(Row{std::move(cells), {}, false});
+    m_reserveHint = std::max(0, rows);
+    m_reservedColumns = 0;
+}
+
+void Grid::appendCells(std::vector<CellText>& cells, int width)
+{
+    const int row = m_rowCount;
+    holdRows(row + 1);
+    // A row held beyond the count is replaced whole.
+    for (Column& c : m_store) {
+        if (row < int(c.cells.size()))
+            c.cells[std::size_t(row)].clear();
+        if (row < int(c.props.size()))
+            c.props[std::size_t(row)] = Props{};
+    }
+    m_selected[std::size_t(row)] = 0;
+    for (std::size_t j = 0; j < cells.size(); ++j) {
+        if (cells[j].isEmpty())
+            continue;
+        std::vector<CellText>& column = columnAt(int(j)).cells;
+        if (int(column.size()) <= row) {
+            // A loader's column that is full so far is given the expected rows at once; a
+            // few columns only, so that a freak wide line reserves nothing large.
+            if (column.size() == 16 && row == 16 && m_reserveHint > 16 && m_reservedColumns < 64) {
+                column.reserve(std::size_t(m_reserveHint));
+                adviseHugePages(column.data(), column.capacity() * sizeof(CellText));
+                ++m_reservedColumns;
+            }
+            column.resize(std::size_t(row));
+            column.push_back(std::move(cells[j]));
+        } else {
+            column[std::size_t(row)] = std::move(cells[j]);
+        }
+    }
     ++m_rowCount;
     if (width > m_columns)
         m_columns = width;
@@ -153,11 +218,11 @@ void Grid::appendCells(std::vector<CellText>&& cells)
 
 void Grid::Clear()
 {
-    for (Row& r : m_rows) {
-        r.cells.clear();
-        r.props.clear();
-        r.selected = false;
+    for (Column& c : m_store) {
+        c.cells.clear();
+        c.props.clear();
     }
+    std::fill(m_selected.begin(), m_selected.end(), 0);
     m_selection = CellRange{};
     m_findActive = false;
     touchStructure();
@@ -167,59 +232,79 @@ void Grid::ClearCells(int col0, int row0, int col1, int row1)
 {
     row0 = std::max(0, row0);
     col0 = std::max(0, col0);
-    row1 = std::min(row1, int(m_rows.size()) - 1);
-    for (int row = row0; row <= row1; ++row) {
-        Row& r = m_rows[row];
-        for (int col = col0; col <= col1 && col < int(r.cells.size()); ++col)
-            r.cells[col].clear();
-        for (int col = col0; col <= col1 && col < int(r.props.size()); ++col)
-            r.props[col] = Props{};
+    for (int col = col0; col <= col1 && col < int(m_store.size()); ++col) {
+        Column& c = m_store[std::size_t(col)];
+        for (int row = row0; row <= row1 && row < int(c.cells.size()); ++row)
+            c.cells[std::size_t(row)].clear();
+        for (int row = row0; row <= row1 && row < int(c.props.size()); ++row)
+            c.props[std::size_t(row)] = Props{};
     }
-    touchCells(col0, row0, col1, row1);
+    touchCells(col0, row0, col1, std::min(row1, m_heldRows - 1));
 }
 
 void Grid::DeleteRow(int row)
 {
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row >= m_heldRows)
         return;
-    m_rows.erase(m_rows.begin() + row);
+    for (Column& c : m_store) {
+        if (row < int(c.cells.size()))
+            c.cells.erase(c.cells.begin() + row);
+        if (row < int(c.props.size()))
+            c.props.erase(c.props.begin() + row);
+    }
+    m_selected.erase(m_selected.begin() + row);
+    --m_heldRows;
     if (row < m_rowCount)
         --m_rowCount;
-    if (m_rowCount < 1) {
+    if (m_rowCount < 1)
         m_rowCount = 1;
-        if (m_rows.empty())
-            m_rows.resize(1);
-    }
+    holdRows(m_rowCount);
     touchStructure();
 }
+
+namespace {
+
+// Keeps the entries whose index is not doomed, in order.
+template <typename T>
+void compact(std::vector<T>& v, const std::vector<char>& doomed)
+{
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!doomed[i]) {
+            if (out != i)
+                v[out] = std::move(v[i]);
+            ++out;
+        }
+    }
+    v.resize(out);
+}
+
+} // namespace
 
 void Grid::DeleteRows(const std::vector<int>& rows)
 {
     if (rows.empty())
         return;
-    std::vector<char> doomed(m_rows.size(), 0);
-    int removedBelowCount = 0;
+    std::vector<char> doomed(std::size_t(m_heldRows), 0);
+    int removed = 0, removedBelowCount = 0;
     for (int r : rows) {
-        if (r >= 0 && r < int(m_rows.size()) && !doomed[r]) {
-            doomed[r] = 1;
+        if (r >= 0 && r < m_heldRows && !doomed[std::size_t(r)]) {
+            doomed[std::size_t(r)] = 1;
+            ++removed;
             if (r < m_rowCount)
                 ++removedBelowCount;
         }
     }
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (!doomed[i]) {
-            if (out != i)
-                m_rows[out] = std::move(m_rows[i]);
-            ++out;
-        }
+    if (removed == 0)
+        return;
+    for (Column& c : m_store) {
+        compact(c.cells, doomed);
+        compact(c.props, doomed);
     }
-    m_rows.resize(out);
-    m_rowCount -= removedBelowCount;
-    if (m_rowCount < 1)
-        m_rowCount = 1;
-    if (int(m_rows.size()) < m_rowCount)
-        m_rows.resize(m_rowCount);
+    compact(m_selected, doomed);
+    m_heldRows -= removed;
+    m_rowCount = std::max(1, m_rowCount - removedBelowCount);
+    holdRows(m_rowCount);
     touchStructure();
 }
 
@@ -227,12 +312,8 @@ void Grid::DeleteColumn(int col)
 {
     if (col < 0 || col >= m_columns)
         return;
-    for (Row& r : m_rows) {
-        if (col < int(r.cells.size()))
-            r.cells.erase(r.cells.begin() + col);
-        if (col < int(r.props.size()))
-            r.props.erase(r.props.begin() + col);
-    }
+    if (col < int(m_store.size()))
+        m_store.erase(m_store.begin() + col);
     if (col < int(m_colWidths.size()))
         m_colWidths.erase(m_colWidths.begin() + col);
     --m_columns;
@@ -242,9 +323,14 @@ void Grid::DeleteColumn(int col)
 void Grid::InsertRow(int row)
 {
     row = std::clamp(row, 0, m_rowCount);
-    if (row > int(m_rows.size()))
-        m_rows.resize(row);
-    m_rows.insert(m_rows.begin() + row, Row{});
+    for (Column& c : m_store) {
+        if (row < int(c.cells.size()))
+            c.cells.insert(c.cells.begin() + row, CellText());
+        if (row < int(c.props.size()))
+            c.props.insert(c.props.begin() + row, Props{});
+    }
+    m_selected.insert(m_selected.begin() + row, 0);
+    ++m_heldRows;
     ++m_rowCount;
     touchStructure();
 }
@@ -314,22 +400,24 @@ void Grid::touchSelection()
 
 Grid::Props& Grid::propsAt(int col, int row)
 {
-    Row& r = rowAt(row);
-    if (col >= int(r.props.size()))
-        r.props.resize(std::max(col + 1, m_columns));
+    holdRows(row + 1);
+    std::vector<Props>& props = columnAt(col).props;
+    if (row >= int(props.size())) {
+        if (props.capacity() < std::size_t(row) + 1 && row > 0)
+            props.reserve(std::max<std::size_t>(std::size_t(m_heldRows), props.capacity() * 2));
+        props.resize(std::size_t(row) + 1);
+    }
     if (col >= m_columns)
         m_columns = col + 1;
-    return r.props[col];
+    return props[std::size_t(row)];
 }
 
 const Grid::Props* Grid::propsIf(int col, int row) const
 {
-    if (row < 0 || col < 0 || row >= int(m_rows.size()))
+    if (row < 0 || col < 0 || col >= int(m_store.size()))
         return nullptr;
-    const Row& r = m_rows[row];
-    if (col >= int(r.props.size()))
-        return nullptr;
-    return &r.props[col];
+    const std::vector<Props>& props = m_store[std::size_t(col)].props;
+    return row < int(props.size()) ? &props[std::size_t(row)] : nullptr;
 }
 
 Argb Grid::Color(int col, int row) const
@@ -587,12 +675,27 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
         return false;
     });
 
-    std::vector<Row> sorted;
-    sorted.reserve(n);
-    for (int i : order)
-        sorted.push_back(std::move(m_rows[first + i]));
-    for (int i = 0; i < n; ++i)
-        m_rows[first + i] = std::move(sorted[i]);
+    // Each column is put in the new order in turn; rows held beyond the count stay.
+    const auto permute = [&](auto& v) {
+        if (int(v.size()) <= first)
+            return;
+        if (int(v.size()) < m_rowCount)
+            v.resize(std::size_t(m_rowCount));
+        std::remove_reference_t<decltype(v)> sorted;
+        sorted.reserve(v.size());
+        for (int i = 0; i < first; ++i)
+            sorted.push_back(std::move(v[std::size_t(i)]));
+        for (int i : order)
+            sorted.push_back(std::move(v[std::size_t(first + i)]));
+        for (std::size_t i = std::size_t(m_rowCount); i < v.size(); ++i)
+            sorted.push_back(std::move(v[i]));
+        v.swap(sorted);
+    };
+    for (Column& c : m_store) {
+        permute(c.cells);
+        permute(c.props);
+    }
+    permute(m_selected);
     touchStructure();
 }
 
@@ -646,14 +749,13 @@ void Grid::SelectRows(int from, int to)
     from = std::max(from, 1);
     to = std::min(to, m_rowCount - 1);
     if (Selecting == SelectionMode::SingleRow) {
-        for (Row& r : m_rows)
-            r.selected = false;
+        std::fill(m_selected.begin(), m_selected.end(), 0);
         // One row at a time in this mode; a range outside the rows selects nothing.
         if (from <= to)
             to = from;
     }
     for (int r = from; r <= to; ++r)
-        m_rows[r].selected = true;
+        m_selected[std::size_t(r)] = 1;
     if (from <= to)
         m_selection = CellRange{0, from, std::max(0, m_columns - 1), to};
     touchSelection();
@@ -664,15 +766,15 @@ void Grid::UnSelectRows(int from, int to)
     if (from > to)
         std::swap(from, to);
     from = std::max(from, 0);
-    to = std::min(to, int(m_rows.size()) - 1);
+    to = std::min(to, m_heldRows - 1);
     for (int r = from; r <= to; ++r)
-        m_rows[r].selected = false;
+        m_selected[std::size_t(r)] = 0;
     touchSelection();
 }
 
 bool Grid::RowSelect(int row) const
 {
-    return row > 0 && row < m_rowCount && m_rows[row].selected;
+    return row > 0 && row < m_rowCount && m_selected[std::size_t(row)];
 }
 
 void Grid::SetRowSelect(int row, bool selected)
@@ -680,10 +782,9 @@ void Grid::SetRowSelect(int row, bool selected)
     if (row <= 0 || row >= m_rowCount)
         return;
     if (selected && Selecting == SelectionMode::SingleRow) {
-        for (Row& r : m_rows)
-            r.selected = false;
+        std::fill(m_selected.begin(), m_selected.end(), 0);
     }
-    m_rows[row].selected = selected;
+    m_selected[std::size_t(row)] = selected ? 1 : 0;
     touchSelection();
 }
 
@@ -691,7 +792,7 @@ int Grid::RowSelectionCount() const
 {
     int n = 0;
     for (int r = 1; r < m_rowCount; ++r)
-        n += m_rows[r].selected ? 1 : 0;
+        n += m_selected[std::size_t(r)];
     return n;
 }
 
@@ -699,20 +800,19 @@ std::vector<int> Grid::SelectedRows() const
 {
     std::vector<int> rows;
     for (int r = 1; r < m_rowCount; ++r)
-        if (m_rows[r].selected)
+        if (m_selected[std::size_t(r)])
             rows.push_back(r);
     return rows;
 }
 
 void Grid::SetSelection(const CellRange& range)
 {
-    for (Row& r : m_rows)
-        r.selected = false;
+    std::fill(m_selected.begin(), m_selected.end(), 0);
     m_selection = range;
     const int from = std::max(1, std::min(range.top, range.bottom));
     const int to = std::min(m_rowCount - 1, std::max(range.top, range.bottom));
     for (int r = from; r <= to; ++r)
-        m_rows[r].selected = true;
+        m_selected[std::size_t(r)] = 1;
     touchSelection();
 }
 

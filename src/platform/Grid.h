@@ -17,6 +17,8 @@
 
 #include "platform/CellText.h"
 
+class QIODevice;
+
 namespace velt {
 
 using Argb = std::uint32_t; // 0xAARRGGBB; 0 means "no colour set"
@@ -98,6 +100,8 @@ public:
     QStringView CellView(int col, int row) const;
     void SetCell(int col, int row, const QString& text);
     void SetCell(int col, int row, QString&& text);
+    // From code units: a short number text is stored without building a QString.
+    void SetCell(int col, int row, QStringView text);
     // Faster bulk append for loaders: a whole row at once, grows ColumnCount as needed.
     void AppendRow(std::vector<QString>&& cells);
 
@@ -136,6 +140,8 @@ public:
     // Throws velt::Error ("File is empty", or the path with the system's reason, or that the
     // file is too big or memory ran out).
     void LoadFromCSV(const QString& path);
+    // Same, from an open device read a piece at a time; name is the file named in messages.
+    void LoadFromCSV(QIODevice& in, const QString& name, qsizetype pieceBytes = 4 << 20);
     void LoadFromCSVData(const QByteArray& bytes); // same, from memory (tests, fuzzing)
     TextEncoding LastLoadEncoding() const { return m_lastEncoding; }
     // Rows 1..RowCount()-1, comma-separated, CRLF, UTF-8 with byte-order mark; written to a
@@ -211,15 +217,20 @@ private:
         std::uint8_t styles = 0;
         std::uint8_t check = 0; // 0 none, 1 unchecked box, 2 checked box; +4 header box
     };
-    // A row holds its own cells only, however wide the widest row is.
-    struct Row {
+    // Cells are held by column: the passes over a big table read one or two columns down
+    // all rows, and a sort moves each column once. A column holds rows up to its last
+    // written one only, so a few wide rows cost no width in every other row.
+    struct Column {
         std::vector<CellText> cells;
-        std::vector<Props> props; // empty until a property is set
-        bool selected = false;
+        std::vector<Props> props; // up to the last row with a property set
     };
 
-    Row& rowAt(int row); // grows
-    void appendCells(std::vector<CellText>&& cells);
+    void holdRows(int rows); // grows the rows held to at least this many
+    Column& columnAt(int col); // grows the store, not ColumnCount
+    // Takes the cells of one more row; width counts trailing empty cells not in the vector.
+    void appendCells(std::vector<CellText>& cells, int width);
+    void reserveRows(int rows); // a hint for loaders
+    void storeCell(int col, int row, CellText&& text);
     const CellText* cellAt(int col, int row) const; // null outside the row's cells
     Props& propsAt(int col, int row);
     const Props* propsIf(int col, int row) const;
@@ -231,8 +242,12 @@ private:
     template <typename F> void notify(F&& f);
 
     int m_columns = 0;
-    int m_rowCount = 1; // m_rows may hold cells written beyond it
-    std::vector<Row> m_rows;
+    int m_rowCount = 1;
+    int m_heldRows = 1; // at least m_rowCount: cells written beyond RowCount are kept
+    std::vector<Column> m_store; // may be shorter than m_columns
+    std::vector<std::uint8_t> m_selected; // one per held row
+    int m_reserveHint = 0;  // rows a loader expects
+    int m_reservedColumns = 0;
     std::vector<int> m_colWidths;
     int m_rowHeight = 22;
     int m_topRow = 1;

@@ -7,6 +7,7 @@
 #include <random>
 #include <sys/resource.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -291,6 +292,49 @@ TEST(CsvLoad, BadInputNeverBreaksTheReader)
     g.LoadFromCSVData(longLine);
     EXPECT_EQ(g.Cell(0, 1).size(), 50'000 * 1000);
     EXPECT_EQ(g.Cell(1, 1), "tail");
+}
+
+// A file is read a piece at a time: wherever a piece ends (inside a quote, between CR and
+// LF, after a delimiter), the table is the one the whole text gives.
+TEST(CsvLoad, ReadingInPiecesGivesTheSameTable)
+{
+    const QByteArray inputs[] = {
+        "a,b,c\r\nd,e,f\r\n",
+        "a\rb\nc\r\nd",
+        "a\n\nb\n,a,,\n",
+        "\"l1\r\nl2\rl3\",b\nc,d\r\n\"say \"\"hi\"\"\",\"\"\r\n",
+        "\"ab\"cd,e\n\"unclosed,x\ny,z",
+        "a;b;c\n1;2,5;3\n4;5;6",
+        "a\nb;c;d\n",
+        "x,y,\r\n,,,,,,,,\r\n1,2,3",
+        "\xEF\xBB\xBF" "Nam\xC3\xA9,Chr\r\nZo\xC3\xAB,1\r\n",
+        "Jos\xE9,1\nJos\xE9,2\n",
+        QByteArray("\xFF\xFE" "a\0,\0b\0\n\0", 10),
+        "\xEF\xBB\xBF",
+        "\n",
+    };
+    for (const QByteArray& bytes : inputs) {
+        Grid whole(0, 1);
+        const QString wholeError = loadError(whole, bytes);
+        for (qsizetype piece : {1, 2, 3, 5, 8, 4096}) {
+            SCOPED_TRACE(bytes.toStdString() + " in pieces of " + std::to_string(piece));
+            QBuffer in;
+            in.setData(bytes);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            Grid g(0, 1);
+            QString error;
+            try {
+                g.LoadFromCSV(in, QStringLiteral("test.csv"), piece);
+            } catch (const Error& e) {
+                error = e.message();
+            }
+            EXPECT_EQ(error, wholeError);
+            EXPECT_EQ(rowsOf(g), rowsOf(whole));
+            EXPECT_EQ(g.RowCount(), whole.RowCount());
+            EXPECT_EQ(g.ColumnCount(), whole.ColumnCount());
+            EXPECT_EQ(g.LastLoadEncoding(), whole.LastLoadEncoding());
+        }
+    }
 }
 
 TEST(CsvSave, WritesQuotedCrlfUtf8WithMarkAndReadsBack)
