@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace velt {
@@ -73,96 +74,103 @@ std::optional<double> readCM(QStringView text, const QLocale& locale)
 
 namespace {
 
-const QString emptyText;
 
-// Fixed-point text with the locale's separators. The value's shortest decimal form is
-// rounded half away from zero, so 7.125 shows as 7.13 rather than the binary tie's 7.12.
-QString fixedText(double value, int decimals, const QLocale& locale, bool groups, int width = 0)
+// The most units fixedUnits may write: at most 19 whole digits below 1e18 (one more from
+// rounding up), their group separators, sign, decimal separator and decimals.
+qsizetype fixedCapacity(const Separators& sep, int decimals, int width)
 {
-    const Separators& sep = separatorsOf(locale);
-    if (!std::isfinite(value) || std::fabs(value) >= 1e18 || !sep.asciiDigits) {
-        QLocale l = locale;
-        l.setNumberOptions(groups ? (l.numberOptions() & ~QLocale::OmitGroupSeparator)
-                                  : (l.numberOptions() | QLocale::OmitGroupSeparator));
-        return pad(l.toString(value, 'f', decimals), width);
-    }
-    char buf[400];
+    return std::max<qsizetype>(width, sep.negative.size() + 19 + 6 * sep.group.size() + sep.decimal.size()
+                                          + std::max(0, decimals));
+}
+
+// Fixed-point text with the locale's separators into out, which holds fixedCapacity units;
+// the length, or -1 where only the locale can write it (not finite, huge, or digits other
+// than 0-9). The value's shortest decimal form is rounded half away from zero, so 7.125
+// shows as 7.13 rather than the binary tie's 7.12.
+qsizetype fixedUnits(char16_t* out, double value, int decimals, const Separators& sep, bool groups, int width)
+{
+    decimals = std::max(0, decimals);
+    if (!std::isfinite(value) || std::fabs(value) >= 1e18 || !sep.asciiDigits || decimals > 64)
+        return -1;
+    // The whole digits followed by exactly `decimals` fraction digits.
+    char digits[96];
+    qsizetype whole = 0;
+    bool negative = false;
     const double magnitude = std::fabs(value);
     if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
         // Whole numbers (positions, SNP counts) need no rounding: the common, fast case.
-        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(magnitude));
-        const qsizetype n = r.ptr - buf;
-        const qsizetype length = (value < 0 ? sep.negative.size() : 0) + n
-                                 + (n - 1) / 3 * (groups ? sep.group.size() : 0)
-                                 + (decimals > 0 ? sep.decimal.size() + decimals : 0);
-        QString out;
-        out.reserve(std::max<qsizetype>(length, width));
-        if (length < width)
-            out.fill(u' ', width - length);
-        if (value < 0)
-            out += sep.negative;
-        const QString& group = groups ? sep.group : emptyText;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                out += group;
-            out += QLatin1Char(buf[i]);
+        const auto r = std::to_chars(digits, digits + 24, static_cast<long long>(magnitude));
+        whole = r.ptr - digits;
+        std::memset(r.ptr, '0', std::size_t(decimals));
+        negative = value < 0;
+    } else {
+        char buf[400];
+        const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed);
+        const char* end = res.ptr;
+        const char* dot = std::find(static_cast<const char*>(buf), end, '.');
+        whole = dot - buf;
+        std::memcpy(digits + 1, buf, std::size_t(whole)); // digits[0] is room for a carry
+        const char* frac = dot < end ? dot + 1 : end;
+        for (qsizetype k = 0; k <= decimals; ++k)
+            digits[1 + whole + k] = frac + k < end ? frac[k] : '0';
+        qsizetype total = whole + decimals;
+        char* d = digits + 1;
+        if (d[total] >= '5') { // carry the rounding up
+            qsizetype i = total - 1;
+            while (i >= 0 && d[i] == '9')
+                d[i--] = '0';
+            if (i < 0) {
+                *--d = '1';
+                ++whole;
+                ++total;
+            } else {
+                ++d[i];
+            }
         }
-        if (decimals > 0) {
-            out += sep.decimal;
-            out += QString(decimals, u'0');
-        }
-        return out;
+        if (d != digits)
+            std::memmove(digits, d, std::size_t(total));
+        const bool zero = std::all_of(digits, digits + total, [](char c) { return c == '0'; });
+        negative = value < 0 && !zero; // "-0.00" reads as zero: no sign
     }
-    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed);
-    std::string digits(buf, res.ptr);
-    std::size_t dot = digits.find('.');
-    if (dot == std::string::npos) {
-        dot = digits.size();
-        digits += '.';
-    }
-    digits.append(std::size_t(decimals) + 1, '0');
-    std::string intPart = digits.substr(0, dot);
-    std::string frac = digits.substr(dot + 1, std::size_t(decimals));
-    if (digits[dot + 1 + std::size_t(decimals)] >= '5') { // carry the rounding up
-        std::string all = intPart + frac;
-        int i = int(all.size()) - 1;
-        while (i >= 0 && all[std::size_t(i)] == '9')
-            all[std::size_t(i--)] = '0';
-        if (i < 0)
-            all.insert(all.begin(), '1');
-        else
-            ++all[std::size_t(i)];
-        intPart = all.substr(0, all.size() - std::size_t(decimals));
-        frac = all.substr(all.size() - std::size_t(decimals));
-    }
-    bool zero = true;
-    for (char c : intPart)
-        zero = zero && c == '0';
-    for (char c : frac)
-        zero = zero && c == '0';
-    const bool negative = value < 0 && !zero; // "-0.00" reads as zero: no sign
-    const qsizetype n = qsizetype(intPart.size());
-    const qsizetype length = (negative ? sep.negative.size() : 0) + n
-                             + (n - 1) / 3 * (groups ? sep.group.size() : 0)
+    const QString* group = groups ? &sep.group : nullptr;
+    const qsizetype length = (negative ? sep.negative.size() : 0) + whole
+                             + (whole - 1) / 3 * (group ? group->size() : 0)
                              + (decimals > 0 ? sep.decimal.size() + decimals : 0);
-    QString out;
-    out.reserve(std::max<qsizetype>(length, width));
-    if (length < width)
-        out.fill(u' ', width - length);
+    char16_t* o = out;
+    for (qsizetype k = length; k < width; ++k)
+        *o++ = u' ';
+    const auto put = [&o](const QString& text) {
+        std::memcpy(o, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+        o += text.size();
+    };
     if (negative)
-        out += sep.negative;
-    const QString& group = groups ? sep.group : emptyText;
-    const qsizetype intDigits = qsizetype(intPart.size());
-    for (qsizetype i = 0; i < intDigits; ++i) {
-        if (i > 0 && (intDigits - i) % 3 == 0)
-            out += group;
-        out += QLatin1Char(intPart[std::size_t(i)]);
+        put(sep.negative);
+    for (qsizetype i = 0; i < whole; ++i) {
+        if (group && i > 0 && (whole - i) % 3 == 0)
+            put(*group);
+        *o++ = char16_t(digits[i]);
     }
     if (decimals > 0) {
-        out += sep.decimal;
-        out += QLatin1String(frac.data(), qsizetype(frac.size()));
+        put(sep.decimal);
+        for (qsizetype i = 0; i < decimals; ++i)
+            *o++ = char16_t(digits[whole + i]);
     }
-    return out;
+    return o - out;
+}
+
+QString fixedText(double value, int decimals, const QLocale& locale, bool groups, int width = 0)
+{
+    const Separators& sep = separatorsOf(locale);
+    QString out(fixedCapacity(sep, decimals, width), Qt::Uninitialized);
+    const qsizetype n = fixedUnits(reinterpret_cast<char16_t*>(out.data()), value, decimals, sep, groups, width);
+    if (n >= 0) {
+        out.truncate(n);
+        return out;
+    }
+    QLocale l = locale;
+    l.setNumberOptions(groups ? (l.numberOptions() & ~QLocale::OmitGroupSeparator)
+                              : (l.numberOptions() | QLocale::OmitGroupSeparator));
+    return pad(l.toString(value, 'f', decimals), width);
 }
 
 } // namespace
@@ -170,6 +178,21 @@ QString fixedText(double value, int decimals, const QLocale& locale, bool groups
 QString formatN(double value, int width, int decimals, const QLocale& locale)
 {
     return fixedText(value, decimals, locale, true, width);
+}
+
+qsizetype formatNTo(char16_t* out, qsizetype capacity, double value, int width, int decimals, const QLocale& locale)
+{
+    const Separators& sep = separatorsOf(locale);
+    if (capacity >= fixedCapacity(sep, decimals, width)) {
+        const qsizetype n = fixedUnits(out, value, decimals, sep, true, width);
+        if (n >= 0)
+            return n;
+    }
+    const QString text = formatN(value, width, decimals, locale);
+    if (text.size() > capacity)
+        return -1;
+    std::memcpy(out, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+    return text.size();
 }
 
 QString formatHash0_0(double value, const QLocale& locale)

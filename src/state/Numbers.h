@@ -22,6 +22,10 @@ std::optional<double> readCM(QStringView text, const QLocale& locale);
 
 // "%W.Dn": thousands separators, D decimals, right-aligned in W characters.
 QString formatN(double value, int width, int decimals, const QLocale& locale);
+// The same text into out for passes over many cells: its length, or -1 when it does not fit
+// in capacity units.
+qsizetype formatNTo(char16_t* out, qsizetype capacity, double value, int width, int decimals,
+                    const QLocale& locale);
 // "#0.0": at least one integer digit, one decimal, no thousands separators.
 QString formatHash0_0(double value, const QLocale& locale);
 // Fixed-point with one decimal and at most four significant digits (the match list's ~cM).

@@ -142,7 +142,13 @@ void FormatTableNumbers(Grid& grid, const QLocale& locale)
             if (!v)
                 continue;
             const int decimals = (col == ColCM || col == ColTotal) ? 2 : 0;
-            grid.SetCell(col, row, formatN(*v, 12, decimals, locale));
+            // Built in place: a formatted number is short enough to need no string of its own.
+            char16_t text[64];
+            const qsizetype n = formatNTo(text, 64, *v, 12, decimals, locale);
+            if (n >= 0)
+                grid.SetCell(col, row, QStringView(text, n));
+            else
+                grid.SetCell(col, row, formatN(*v, 12, decimals, locale));
         }
     }
 }
