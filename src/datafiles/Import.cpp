@@ -268,18 +268,29 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
         s.MainForm.Caption = kResultsFor
                              + normaliseName(s.MainForm.Caption.mid(kResultsFor.size()), s.DecodeNamesAsUtf8,
                                              throughAnsi);
+    // Rows of one match share their name's string as read: each distinct string is cleaned
+    // once, and its rows then share the result too.
+    QString raw, name;
+    bool noName = false;
     for (int row = 1; row < grid.RowCount(); ++row) {
-        QString name = normaliseName(grid.Cell(ColName, row), s.DecodeNamesAsUtf8, throughAnsi);
-        if (layout == SegmentLayout::Source) {
-            // Invisible marks are removed once the name is decoded: a name of marks alone is empty.
-            name = withoutFormatCharacters(name).trimmed();
-            if (name.isEmpty() || name == QLatin1String("--")) {
-                name = QStringLiteral("--");
-                g_lastReport.add(g_lastReport.rowLines[std::size_t(row - 1)], QStringLiteral("no name: shown as --"),
-                                 false);
+        QString cell = grid.Cell(ColName, row);
+        if (row == 1 || cell.isEmpty() || cell.constData() != raw.constData() || cell.size() != raw.size()) {
+            raw = std::move(cell);
+            name = normaliseName(raw, s.DecodeNamesAsUtf8, throughAnsi);
+            noName = false;
+            if (layout == SegmentLayout::Source) {
+                // Invisible marks are removed once the name is decoded: a name of marks alone is empty.
+                name = withoutFormatCharacters(name).trimmed();
+                if (name.isEmpty() || name == QLatin1String("--")) {
+                    name = QStringLiteral("--");
+                    noName = true;
+                }
             }
         }
-        grid.SetCell(ColName, row, std::move(name));
+        if (noName)
+            g_lastReport.add(g_lastReport.rowLines[std::size_t(row - 1)], QStringLiteral("no name: shown as --"),
+                             false);
+        grid.SetCell(ColName, row, name);
         if (s.FTDNALayout)
             grid.SetCell(ColChr, row, trimControls(grid.Cell(ColChr, row)));
     }

@@ -52,6 +52,8 @@ void NameList::clear()
     m_formSlots.assign(16, FormSlot{});
     m_forms.clear();
     m_formEntry.clear();
+    m_lastName = QString();
+    m_lastEntry = -1;
 }
 
 std::size_t NameList::formSlot(QStringView name, std::size_t hash) const
@@ -112,9 +114,13 @@ void NameList::build(int count, const std::function<QString(int)>& nameAt)
     clear();
     // Pass 1, in row order: every row costs one probe of the spelling table; only a
     // spelling not met before goes to the key and the collator. Entries are numbered as
-    // first met.
+    // first met. A row sharing the previous row's string is that spelling again.
+    QString previous;
     for (int row = 0; row < count; ++row) {
         const QString name = nameAt(row);
+        if (!name.isEmpty() && name.constData() == previous.constData() && name.size() == previous.size())
+            continue;
+        previous = name;
         const std::size_t hash = qHash(QStringView(name), 0);
         if (m_formSlots[formSlot(name, hash)].form >= 0)
             continue;
@@ -158,10 +164,13 @@ void NameList::build(int count, const std::function<QString(int)>& nameAt)
 
 int NameList::indexOf(const QString& name) const
 {
+    if (!name.isEmpty() && name.constData() == m_lastName.constData() && name.size() == m_lastName.size())
+        return m_lastEntry;
     const FormSlot& slot = m_formSlots[formSlot(name, qHash(QStringView(name), 0))];
-    if (slot.form >= 0)
-        return m_formEntry[std::size_t(slot.form)];
-    return findByKey(name);
+    const int entry = slot.form >= 0 ? m_formEntry[std::size_t(slot.form)] : findByKey(name);
+    m_lastName = name;
+    m_lastEntry = entry;
+    return entry;
 }
 
 } // namespace velt

@@ -63,6 +63,11 @@ private:
     std::vector<FormSlot> m_formSlots; // size a power of two, at most half full
     std::vector<QString> m_forms;
     std::vector<int> m_formEntry;
+    // The last name looked up: rows of one match share their name's string, so most
+    // lookups are answered by comparing one pointer. Holding the string keeps it from
+    // being freed and its address reused by other text.
+    mutable QString m_lastName;
+    mutable int m_lastEntry = -1;
 };
 
 } // namespace velt
