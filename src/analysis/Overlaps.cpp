@@ -146,10 +146,19 @@ void ScanMatches(SharedState& s, int R, const OverlapIndex* index)
         ++s.MatchRow;
         const int row = s.MatchRow;
         m.SetCell(0, row, t.Cell(ColName, C));
-        m.SetCell(1, row, chromosomeText(t, C));
-        m.SetCell(2, row, formatN(olStart, 12, 0, loc));
-        m.SetCell(3, row, formatN(double(olLength), 12, 0, loc));
-        m.SetCell(4, row, formatFixed4_1(est, loc));
+        m.SetCell(1, row, chromosomeTextView(t, C));
+        // Numbers are built in place: they fit in their cells without a string of their own.
+        char16_t text[64];
+        const auto setNumber = [&](int col, qsizetype n, auto slow) {
+            if (n >= 0)
+                m.SetCell(col, row, QStringView(text, n));
+            else
+                m.SetCell(col, row, slow());
+        };
+        setNumber(2, formatNTo(text, 64, olStart, 12, 0, loc), [&] { return formatN(olStart, 12, 0, loc); });
+        setNumber(3, formatNTo(text, 64, double(olLength), 12, 0, loc),
+                  [&] { return formatN(double(olLength), 12, 0, loc); });
+        setNumber(4, formatFixed4_1To(text, 64, est, loc), [&] { return formatFixed4_1(est, loc); });
     };
 
     if (index) {

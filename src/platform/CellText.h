@@ -91,12 +91,31 @@ private:
     const QString& string() const { return *std::launder(reinterpret_cast<const QString*>(m_raw)); }
     QString& string() { return *std::launder(reinterpret_cast<QString*>(m_raw)); }
 
+    // At most 30 bytes, in fixed-size moves the compiler keeps inline: a call to memcpy
+    // for every number of a million-row table costs more than the copy.
+    static void copySmall(unsigned char* to, const void* from, std::size_t bytes)
+    {
+        const auto* f = static_cast<const unsigned char*>(from);
+        if (bytes >= 16) {
+            std::memcpy(to, f, 16);
+            std::memcpy(to + bytes - 16, f + bytes - 16, 16);
+        } else if (bytes >= 8) {
+            std::memcpy(to, f, 8);
+            std::memcpy(to + bytes - 8, f + bytes - 8, 8);
+        } else if (bytes >= 4) {
+            std::memcpy(to, f, 4);
+            std::memcpy(to + bytes - 4, f + bytes - 4, 4);
+        } else if (bytes > 0) {
+            std::memcpy(to, f, 2);
+        }
+    }
+
     void assign(const QChar* p, qsizetype n, const QString* shared)
     {
         if (n == 0)
             return;
         if (fitsInline(p, n)) {
-            std::memcpy(m_raw, p, std::size_t(n) * sizeof(char16_t));
+            copySmall(m_raw, p, std::size_t(n) * sizeof(char16_t));
             m_size = std::uint8_t(n);
             m_kind = Inline;
         } else {

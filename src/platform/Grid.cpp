@@ -30,6 +30,13 @@ void adviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::si
 #endif
 }
 
+template <typename T>
+void reserveBig(std::vector<T>& v, std::size_t n)
+{
+    v.reserve(n);
+    adviseHugePages(v.data(), v.capacity() * sizeof(T));
+}
+
 } // namespace
 
 Grid::Grid(int columns, int rows)
@@ -135,7 +142,7 @@ void Grid::storeCell(int col, int row, CellText&& text)
             cells = &columnAt(col).cells;
             // A column filled from the top grows once to the rows held.
             if (cells->capacity() < std::size_t(row) + 1 && row > 0)
-                cells->reserve(std::max<std::size_t>(std::size_t(m_heldRows), cells->capacity() * 2));
+                reserveBig(*cells, std::max<std::size_t>(std::size_t(m_heldRows), cells->capacity() * 2));
             cells->resize(std::size_t(row) + 1);
             (*cells)[std::size_t(row)] = std::move(text);
         }
@@ -183,15 +190,18 @@ void Grid::reserveRows(int rows)
 void Grid::appendCells(std::vector<CellText>& cells, int width)
 {
     const int row = m_rowCount;
-    holdRows(row + 1);
-    // A row held beyond the count is replaced whole.
-    for (Column& c : m_store) {
-        if (row < int(c.cells.size()))
-            c.cells[std::size_t(row)].clear();
-        if (row < int(c.props.size()))
-            c.props[std::size_t(row)] = Props{};
+    if (row < m_heldRows) {
+        // A row held beyond the count is replaced whole.
+        for (Column& c : m_store) {
+            if (row < int(c.cells.size()))
+                c.cells[std::size_t(row)].clear();
+            if (row < int(c.props.size()))
+                c.props[std::size_t(row)] = Props{};
+        }
+        m_selected[std::size_t(row)] = 0;
+    } else {
+        holdRows(row + 1);
     }
-    m_selected[std::size_t(row)] = 0;
     for (std::size_t j = 0; j < cells.size(); ++j) {
         if (cells[j].isEmpty())
             continue;
@@ -200,8 +210,7 @@ void Grid::appendCells(std::vector<CellText>& cells, int width)
             // A loader's column that is full so far is given the expected rows at once; a
             // few columns only, so that a freak wide line reserves nothing large.
             if (column.size() == 16 && row == 16 && m_reserveHint > 16 && m_reservedColumns < 64) {
-                column.reserve(std::size_t(m_reserveHint));
-                adviseHugePages(column.data(), column.capacity() * sizeof(CellText));
+                reserveBig(column, std::size_t(m_reserveHint));
                 ++m_reservedColumns;
             }
             column.resize(std::size_t(row));
@@ -404,7 +413,7 @@ Grid::Props& Grid::propsAt(int col, int row)
     std::vector<Props>& props = columnAt(col).props;
     if (row >= int(props.size())) {
         if (props.capacity() < std::size_t(row) + 1 && row > 0)
-            props.reserve(std::max<std::size_t>(std::size_t(m_heldRows), props.capacity() * 2));
+            reserveBig(props, std::max<std::size_t>(std::size_t(m_heldRows), props.capacity() * 2));
         props.resize(std::size_t(row) + 1);
     }
     if (col >= m_columns)
@@ -682,7 +691,7 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
         if (int(v.size()) < m_rowCount)
             v.resize(std::size_t(m_rowCount));
         std::remove_reference_t<decltype(v)> sorted;
-        sorted.reserve(v.size());
+        reserveBig(sorted, v.size());
         for (int i = 0; i < first; ++i)
             sorted.push_back(std::move(v[std::size_t(i)]));
         for (int i : order)

@@ -1,6 +1,7 @@
 #include "state/NameList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 #include <QCollatorSortKey>
@@ -52,8 +53,7 @@ void NameList::clear()
     m_formSlots.assign(16, FormSlot{});
     m_forms.clear();
     m_formEntry.clear();
-    m_lastName = QString();
-    m_lastEntry = -1;
+    m_seen.assign(1024, SeenName{});
 }
 
 std::size_t NameList::formSlot(QStringView name, std::size_t hash) const
@@ -164,12 +164,14 @@ void NameList::build(int count, const std::function<QString(int)>& nameAt)
 
 int NameList::indexOf(const QString& name) const
 {
-    if (!name.isEmpty() && name.constData() == m_lastName.constData() && name.size() == m_lastName.size())
-        return m_lastEntry;
+    const auto address = reinterpret_cast<std::uintptr_t>(name.constData());
+    SeenName& seen = m_seen[((address >> 4) ^ (address >> 16)) & (m_seen.size() - 1)];
+    if (!name.isEmpty() && seen.name.constData() == name.constData() && seen.name.size() == name.size())
+        return seen.entry;
     const FormSlot& slot = m_formSlots[formSlot(name, qHash(QStringView(name), 0))];
     const int entry = slot.form >= 0 ? m_formEntry[std::size_t(slot.form)] : findByKey(name);
-    m_lastName = name;
-    m_lastEntry = entry;
+    seen.name = name;
+    seen.entry = entry;
     return entry;
 }
 

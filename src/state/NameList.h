@@ -63,11 +63,14 @@ private:
     std::vector<FormSlot> m_formSlots; // size a power of two, at most half full
     std::vector<QString> m_forms;
     std::vector<int> m_formEntry;
-    // The last name looked up: rows of one match share their name's string, so most
-    // lookups are answered by comparing one pointer. Holding the string keeps it from
-    // being freed and its address reused by other text.
-    mutable QString m_lastName;
-    mutable int m_lastEntry = -1;
+    // Names looked up lately, by the address of their text: the rows of one match share
+    // one string, so most lookups are answered by comparing a pointer. Holding the string
+    // keeps its text from being freed and its address taken by other text.
+    struct SeenName {
+        QString name;
+        int entry = -1;
+    };
+    mutable std::vector<SeenName> m_seen; // size a power of two
 };
 
 } // namespace velt

@@ -200,6 +200,23 @@ QString formatHash0_0(double value, const QLocale& locale)
     return fixedText(value, 1, locale, false);
 }
 
+qsizetype formatFixed4_1To(char16_t* out, qsizetype capacity, double value, const QLocale& locale)
+{
+    const Separators& sep = separatorsOf(locale);
+    const double magnitude = std::fabs(value);
+    if (std::isfinite(value) && magnitude < 1e4 && capacity >= fixedCapacity(sep, 1, 0)) {
+        const double shown = value == 0 ? 0.0 : (magnitude >= 1e3 ? std::round(value) : value);
+        const qsizetype n = fixedUnits(out, shown, 1, sep, false, 0);
+        if (n >= 0)
+            return n;
+    }
+    const QString text = formatFixed4_1(value, locale);
+    if (text.size() > capacity)
+        return -1;
+    std::memcpy(out, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+    return text.size();
+}
+
 QString formatFixed4_1(double value, const QLocale& locale)
 {
     if (value == 0 || !std::isfinite(value))

@@ -30,6 +30,7 @@ qsizetype formatNTo(char16_t* out, qsizetype capacity, double value, int width, 
 QString formatHash0_0(double value, const QLocale& locale);
 // Fixed-point with one decimal and at most four significant digits (the match list's ~cM).
 QString formatFixed4_1(double value, const QLocale& locale);
+qsizetype formatFixed4_1To(char16_t* out, qsizetype capacity, double value, const QLocale& locale);
 
 // Blanks and control characters (everything at or below the space) removed at both ends.
 QString trimControls(const QString& text);

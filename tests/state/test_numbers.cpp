@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "state/Numbers.h"
@@ -58,4 +60,31 @@ TEST(Numbers, Formats)
     EXPECT_EQ(formatFixed4_1(1234.56, english), "1235.0") << "four significant digits";
     EXPECT_EQ(formatFixed4_1(0.04, english), "0.0");
     EXPECT_EQ(formatFixed4_1(3.25, german), "3,3");
+}
+
+// The buffer forms that the table passes use give the string forms' text, whatever the
+// locale's separators and digits, and refuse a buffer that is too small.
+TEST(Numbers, BufferFormsGiveTheStringFormsText)
+{
+    const QLocale locales[] = {english, german, QLocale(QLocale::French, QLocale::France),
+                               QLocale(QLocale::Arabic, QLocale::Egypt)};
+    const double values[] = {0, -0.0, 1, -1, 7.125, 0.005, -0.004, 999.95, 1234.56, 9999.96,
+                             123456789, -2147483648.0, 1e17, 1e20, std::nan(""), INFINITY};
+    for (const QLocale& l : locales) {
+        for (double v : values) {
+            SCOPED_TRACE(l.name().toStdString() + " " + std::to_string(v));
+            char16_t text[64];
+            for (int decimals : {0, 2}) {
+                const qsizetype n = formatNTo(text, 64, v, 12, decimals, l);
+                ASSERT_GE(n, 0);
+                EXPECT_EQ(QStringView(text, n).toString(), formatN(v, 12, decimals, l));
+            }
+            const qsizetype n = formatFixed4_1To(text, 64, v, l);
+            ASSERT_GE(n, 0);
+            EXPECT_EQ(QStringView(text, n).toString(), formatFixed4_1(v, l));
+        }
+    }
+    char16_t small[8];
+    EXPECT_EQ(formatNTo(small, 8, 123456789, 12, 0, english), -1);
+    EXPECT_EQ(formatFixed4_1To(small, 2, 1234.5, english), -1);
 }
