@@ -95,28 +95,28 @@ void OverlapIndex::collect(const Group& g, int node, int lo, int hi, int lastInd
     collect(g, 2 * node + 1, mid + 1, hi, lastIndex, minEnd, out);
 }
 
-std::vector<int> OverlapIndex::overlapping(const Grid& grid, int row) const
+std::vector<OverlapIndex::Hit> OverlapIndex::overlappingSegments(const Grid& grid, int row) const
 {
-    std::vector<int> rows;
+    std::vector<Hit> out;
     const Segment r = readSegment(grid, row, m_locale);
     if (!r.start || !r.end || *r.start >= *r.end)
-        return rows;
+        return out;
     const auto it = m_groups.constFind(chromosomeText(grid, row));
     if (it == m_groups.constEnd())
-        return rows;
+        return out;
     const Group& g = it.value();
     // The tree narrows the candidates to those starting before the reference ends and
     // ending after it starts; the rule decides among them.
     const int last = int(std::lower_bound(g.starts.begin(), g.starts.end(), *r.end) - g.starts.begin()) - 1;
     if (last < 0)
-        return rows;
+        return out;
     std::vector<int> hits;
     collect(g, 1, 0, g.leaves - 1, last, *r.start, hits);
     for (int i : hits)
         if (g.rows[i] != row && overlaps(*r.start, *r.end, g.starts[i], g.ends[i]))
-            rows.push_back(g.rows[i]);
-    std::sort(rows.begin(), rows.end());
-    return rows;
+            out.push_back(Hit{g.rows[i], g.starts[i], g.ends[i]});
+    std::sort(out.begin(), out.end(), [](const Hit& a, const Hit& b) { return a.row < b.row; });
+    return out;
 }
 
 void ScanMatches(SharedState& s, int R, const OverlapIndex* index)
@@ -132,11 +132,8 @@ void ScanMatches(SharedState& s, int R, const OverlapIndex* index)
     const QString refText = chromosomeText(t, R);
     const float refCM = readCMOrZero(t, R, loc);
 
-    auto consider = [&](int C) {
-        const Segment cand = readSegment(t, C, loc);
-        if (!cand.start || !cand.end)
-            return;
-        const int refStart = *ref.start, refEnd = *ref.end, candStart = *cand.start, candEnd = *cand.end;
+    auto consider = [&](int C, int candStart, int candEnd) {
+        const int refStart = *ref.start, refEnd = *ref.end;
         if (!overlaps(refStart, refEnd, candStart, candEnd))
             return;
         const int olStart = std::max(refStart, candStart);
@@ -162,14 +159,17 @@ void ScanMatches(SharedState& s, int R, const OverlapIndex* index)
     };
 
     if (index) {
-        for (int C : index->overlapping(t, R))
-            consider(C);
+        // The index read the positions already.
+        for (const OverlapIndex::Hit& h : index->overlappingSegments(t, R))
+            consider(h.row, h.start, h.end);
         return;
     }
     for (int C = 1; C < t.RowCount(); ++C) {
         if (C == R || chromosomeText(t, C) != refText)
             continue;
-        consider(C);
+        const Segment cand = readSegment(t, C, loc);
+        if (cand.start && cand.end)
+            consider(C, *cand.start, *cand.end);
     }
 }
 

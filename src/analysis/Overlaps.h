@@ -30,8 +30,12 @@ constexpr bool overlaps(int aStart, int aEnd, int bStart, int bEnd)
 class OverlapIndex {
 public:
     OverlapIndex(const Grid& grid, const QLocale& locale);
-    // Rows (ascending) whose segment overlaps row's by the overlap rule, row itself left out.
-    std::vector<int> overlapping(const Grid& grid, int row) const;
+    // The segments (by ascending row) that overlap row's by the overlap rule, row itself
+    // left out, with their positions as the index read them.
+    struct Hit {
+        int row, start, end;
+    };
+    std::vector<Hit> overlappingSegments(const Grid& grid, int row) const;
 
 private:
     struct Group {

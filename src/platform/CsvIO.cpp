@@ -527,29 +527,94 @@ void appendUtf8(QByteArray& out, QStringView s)
 
 } // namespace
 
+namespace {
+
+// One cell as a CSV field, the general way: quoted when it must be, UTF-8.
+void appendField(QByteArray& out, QStringView s)
+{
+    if (needsQuotes(s)) {
+        out += '"';
+        qsizetype from = 0;
+        for (qsizetype q; (q = s.indexOf(QLatin1Char('"'), from)) >= 0; from = q + 1) {
+            appendUtf8(out, s.sliced(from, q + 1 - from));
+            out += '"';
+        }
+        appendUtf8(out, s.sliced(from));
+        out += '"';
+    } else {
+        appendUtf8(out, s);
+    }
+}
+
+// Writes a field at d, which has room for 3 bytes a unit and 2 more: quoted when it must
+// be, UTF-8. Returns the end, or null (having written nothing that counts) for a text with
+// surrogates, which goes the general way.
+char* writeField(char* d, QStringView s)
+{
+    bool quote = false;
+    for (const QChar ch : s) {
+        const char16_t u = ch.unicode();
+        if (u == ',' || u == '"' || u == '\r' || u == '\n' || u == ';' || u == '\t')
+            quote = true;
+        else if (u >= 0xD800 && u < 0xE000)
+            return nullptr;
+    }
+    if (quote)
+        *d++ = '"';
+    for (const QChar ch : s) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80) {
+            if (u == '"')
+                *d++ = '"';
+            *d++ = char(u);
+        } else if (u < 0x800) {
+            *d++ = char(0xC0 | (u >> 6));
+            *d++ = char(0x80 | (u & 0x3F));
+        } else {
+            *d++ = char(0xE0 | (u >> 12));
+            *d++ = char(0x80 | ((u >> 6) & 0x3F));
+            *d++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    if (quote)
+        *d++ = '"';
+    return d;
+}
+
+} // namespace
+
 void Grid::AppendCSVRows(QByteArray& out, int first, int last) const
 {
     const int cols = ColumnCount();
+    // Written through a pointer into room made ahead; the array is cut to what was written.
+    qsizetype at = out.size();
+    const auto room = [&out, &at](qsizetype n) {
+        if (at + n > out.size())
+            out.resize(std::max(at + n, out.size() * 2 + 4096));
+        return out.data() + at;
+    };
     for (int r = first; r <= last; ++r) {
         for (int c = 0; c < cols; ++c) {
-            if (c > 0)
-                out += ',';
             const QStringView s = CellView(c, r);
-            if (needsQuotes(s)) {
-                out += '"';
-                qsizetype from = 0;
-                for (qsizetype q; (q = s.indexOf(QLatin1Char('"'), from)) >= 0; from = q + 1) {
-                    appendUtf8(out, s.sliced(from, q + 1 - from));
-                    out += '"';
-                }
-                appendUtf8(out, s.sliced(from));
-                out += '"';
-            } else {
-                appendUtf8(out, s);
+            char* d = room(3 * s.size() + 3);
+            if (c > 0)
+                *d++ = ',';
+            if (char* end = writeField(d, s)) {
+                at = end - out.constData();
+                continue;
             }
+            at = d - out.constData();
+            QByteArray field;
+            appendField(field, s);
+            std::memcpy(room(field.size() + 2), field.constData(), std::size_t(field.size()));
+            at += field.size();
         }
-        out += "\r\n";
+        char* d = room(2);
+        d[0] = '\r';
+        d[1] = '\n';
+        at += 2;
     }
+    out.truncate(at);
 }
 
 QByteArray Grid::ToCSV() const

@@ -83,6 +83,36 @@ qsizetype fixedCapacity(const Separators& sep, int decimals, int width)
                                           + std::max(0, decimals));
 }
 
+// The digits of magnitude rounded to `decimals` places, worked out in binary when the value
+// lies clearly off a halfway point: its shortest decimal form is then rounded the same way,
+// and the slow exact path below is needed only near a tie. False when it cannot tell.
+bool roundedScaled(double value, double magnitude, int decimals, char* digits, qsizetype& whole, bool& negative)
+{
+    static constexpr double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals > 8)
+        return false;
+    const double scaled = magnitude * pow10[decimals];
+    if (!(scaled < 1e14))
+        return false;
+    const double floor = std::floor(scaled);
+    const double fraction = scaled - floor;
+    // Far wider than the distance between the value and its shortest form, and than the
+    // error of the multiplication.
+    const double margin = scaled * 4e-16 + 1e-9;
+    if (std::fabs(fraction - 0.5) <= margin)
+        return false;
+    const long long n = static_cast<long long>(floor) + (fraction > 0.5 ? 1 : 0);
+    char text[24];
+    const auto r = std::to_chars(text, text + sizeof text, n);
+    const qsizetype length = r.ptr - text;
+    const qsizetype pad = std::max<qsizetype>(0, decimals + 1 - length); // 0.05 is "005"
+    std::memset(digits, '0', std::size_t(pad));
+    std::memcpy(digits + pad, text, std::size_t(length));
+    whole = pad + length - decimals;
+    negative = value < 0 && n != 0; // "-0.00" reads as zero: no sign
+    return true;
+}
+
 // Fixed-point text with the locale's separators into out, which holds fixedCapacity units;
 // the length, or -1 where only the locale can write it (not finite, huge, or digits other
 // than 0-9). The value's shortest decimal form is rounded half away from zero, so 7.125
@@ -103,7 +133,7 @@ qsizetype fixedUnits(char16_t* out, double value, int decimals, const Separators
         whole = r.ptr - digits;
         std::memset(r.ptr, '0', std::size_t(decimals));
         negative = value < 0;
-    } else {
+    } else if (!roundedScaled(value, magnitude, decimals, digits, whole, negative)) {
         char buf[400];
         const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed);
         const char* end = res.ptr;

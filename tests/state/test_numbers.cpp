@@ -1,4 +1,7 @@
+#include <charconv>
 #include <cmath>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -87,4 +90,53 @@ TEST(Numbers, BufferFormsGiveTheStringFormsText)
     char16_t small[8];
     EXPECT_EQ(formatNTo(small, 8, 123456789, 12, 0, english), -1);
     EXPECT_EQ(formatFixed4_1To(small, 2, 1234.5, english), -1);
+}
+
+// Rounding works on the value's shortest decimal form, half away from zero (2.675 shows as
+// 2.68 although the binary value lies below the tie), also for values a hair off a tie.
+TEST(Numbers, RoundingFollowsTheShortestDecimalForm)
+{
+    // The reference: the shortest form's digits, rounded up when the first digit dropped is 5 or more.
+    const auto reference = [](double v, int decimals) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
+        std::string digits(buf, r.ptr);
+        if (digits.find('.') == std::string::npos)
+            digits += '.';
+        const std::size_t dot = digits.find('.');
+        digits.append(std::size_t(decimals) + 1, '0');
+        std::string kept = digits.substr(0, dot) + digits.substr(dot + 1, std::size_t(decimals));
+        if (digits[dot + 1 + std::size_t(decimals)] >= '5') {
+            int i = int(kept.size()) - 1;
+            while (i >= 0 && kept[std::size_t(i)] == '9')
+                kept[std::size_t(i--)] = '0';
+            if (i < 0)
+                kept.insert(kept.begin(), '1');
+            else
+                ++kept[std::size_t(i)];
+        }
+        std::string out = kept.substr(0, kept.size() - std::size_t(decimals));
+        if (decimals > 0)
+            out += "." + kept.substr(kept.size() - std::size_t(decimals));
+        if (v < 0 && out.find_first_not_of("0.") != std::string::npos)
+            out.insert(out.begin(), '-');
+        return QString::fromStdString(out);
+    };
+    std::mt19937_64 rng(11);
+    std::vector<double> values = {2.675, 7.125, 0.005, 0.015, 1.005, 999.995, 9.95, -2.675, -0.004, 0.045};
+    for (int i = 0; i < 20000; ++i) {
+        const double tie = double(rng() % 10'000'000) / 1000.0 + 0.0005; // x.xxx5
+        values.push_back(tie);
+        values.push_back(std::nextafter(tie, 0.0));
+        values.push_back(std::nextafter(tie, 1e9));
+        values.push_back(double(float(double(rng() % 100000) / 1000.0))); // a float's cM
+        values.push_back(-double(rng() % 1'000'000'000) / 1e6);
+    }
+    const QLocale c = QLocale::c();
+    for (double v : values) {
+        for (int decimals : {0, 1, 2, 3}) {
+            SCOPED_TRACE(std::to_string(v) + " to " + std::to_string(decimals));
+            ASSERT_EQ(formatN(v, 0, decimals, c).remove(u','), reference(v, decimals));
+        }
+    }
 }
