@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include <QFileInfo>
+#include <QHash>
 
 #include "datafiles/Layouts.h"
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/NumberText.h"
 #include "state/Host.h"
 #include "state/LongPass.h"
 #include "state/Numbers.h"
@@ -268,31 +270,41 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
         s.MainForm.Caption = kResultsFor
                              + normaliseName(s.MainForm.Caption.mid(kResultsFor.size()), s.DecodeNamesAsUtf8,
                                              throughAnsi);
-    // Rows of one match share their name's string as read: each distinct string is cleaned
-    // once, and its rows then share the result too.
+    // Each distinct name as read is cleaned once, and all its rows share the one result:
+    // later passes then tell a row's name by its string's address. The rows of one match
+    // mostly follow each other and share their string as read, which a pointer compare
+    // settles before the hash is asked.
+    QHash<QString, QString> cleaned;
+    cleaned.reserve(1024);
     QString raw, name;
-    bool noName = false;
     for (int row = 1; row < grid.RowCount(); ++row) {
         QString cell = grid.Cell(ColName, row);
         if (row == 1 || cell.isEmpty() || cell.constData() != raw.constData() || cell.size() != raw.size()) {
             raw = std::move(cell);
-            name = normaliseName(raw, s.DecodeNamesAsUtf8, throughAnsi);
-            noName = false;
-            if (layout == SegmentLayout::Source) {
-                // Invisible marks are removed once the name is decoded: a name of marks alone is empty.
-                name = withoutFormatCharacters(name).trimmed();
-                if (name.isEmpty() || name == QLatin1String("--")) {
-                    name = QStringLiteral("--");
-                    noName = true;
+            auto it = cleaned.constFind(raw);
+            if (it == cleaned.constEnd()) {
+                QString clean = normaliseName(raw, s.DecodeNamesAsUtf8, throughAnsi);
+                if (layout == SegmentLayout::Source) {
+                    // Invisible marks are removed once the name is decoded: a name of marks alone is empty.
+                    clean = withoutFormatCharacters(clean).trimmed();
+                    if (clean.isEmpty() || clean == QLatin1String("--"))
+                        clean = QStringLiteral("--");
                 }
+                it = cleaned.insert(raw, clean);
             }
+            name = it.value();
         }
+        const bool noName = layout == SegmentLayout::Source && name == QLatin1String("--");
         if (noName)
             g_lastReport.add(g_lastReport.rowLines[std::size_t(row - 1)], QStringLiteral("no name: shown as --"),
                              false);
         grid.SetCell(ColName, row, name);
-        if (s.FTDNALayout)
-            grid.SetCell(ColChr, row, trimControls(grid.Cell(ColChr, row)));
+        if (s.FTDNALayout) {
+            const QStringView chr = grid.CellView(ColChr, row);
+            const QStringView trimmed = trimBlanks(chr);
+            if (trimmed.size() != chr.size())
+                grid.SetCell(ColChr, row, trimmed); // copied before the cell is replaced
+        }
     }
     g_lastReport.sortNotes();
     if (layout == SegmentLayout::Source)

@@ -673,16 +673,50 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
         return k.dir == SortDirection::Descending ? -c : c;
     };
     unsigned compares = 0;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if ((++compares & 0x3FFFF) == 0 && OnBusy)
-            OnBusy();
-        for (const Key& k : prepared) {
-            const int c = compareKey(k, a, b);
-            if (c != 0)
-                return c < 0;
+    const auto allNumbers = [](const Key& k) {
+        return !k.customString && std::all_of(k.kind.begin(), k.kind.end(), [](std::uint8_t x) { return x == Number; });
+    };
+    if (prepared.size() <= 3 && std::all_of(prepared.begin(), prepared.end(), allNumbers)) {
+        // Numbers only (the sort by chromosome and positions): each row's keys are packed
+        // beside it, a descending one negated, and compared in place.
+        struct Packed {
+            double key[3];
+            int row;
+        };
+        std::vector<Packed> packed(std::size_t(n), Packed{{0, 0, 0}, 0});
+        for (std::size_t j = 0; j < prepared.size(); ++j) {
+            const Key& k = prepared[j];
+            const double sign = k.dir == SortDirection::Descending ? -1.0 : 1.0;
+            for (int i = 0; i < n; ++i)
+                packed[std::size_t(i)].key[j] = sign * k.number[std::size_t(i)];
         }
-        return false;
-    });
+        for (int i = 0; i < n; ++i)
+            packed[std::size_t(i)].row = i;
+        std::stable_sort(packed.begin(), packed.end(), [&](const Packed& a, const Packed& b) {
+            if ((++compares & 0x3FFFF) == 0 && OnBusy)
+                OnBusy();
+            for (int j = 0; j < 3; ++j) {
+                if (a.key[j] < b.key[j])
+                    return true;
+                if (b.key[j] < a.key[j])
+                    return false;
+            }
+            return false;
+        });
+        for (int i = 0; i < n; ++i)
+            order[std::size_t(i)] = packed[std::size_t(i)].row;
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            if ((++compares & 0x3FFFF) == 0 && OnBusy)
+                OnBusy();
+            for (const Key& k : prepared) {
+                const int c = compareKey(k, a, b);
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+    }
 
     // Each column is put in the new order in turn; rows held beyond the count stay.
     const auto permute = [&](auto& v) {

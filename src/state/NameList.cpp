@@ -53,7 +53,7 @@ void NameList::clear()
     m_formSlots.assign(16, FormSlot{});
     m_forms.clear();
     m_formEntry.clear();
-    m_seen.assign(1024, SeenName{});
+    m_seen.assign(std::size_t(1) << 16, SeenName{});
 }
 
 std::size_t NameList::formSlot(QStringView name, std::size_t hash) const
@@ -115,15 +115,16 @@ void NameList::build(int count, const std::function<QString(int)>& nameAt)
     // Pass 1, in row order: every row costs one probe of the spelling table; only a
     // spelling not met before goes to the key and the collator. Entries are numbered as
     // first met. A row sharing the previous row's string is that spelling again.
-    QString previous;
     for (int row = 0; row < count; ++row) {
         const QString name = nameAt(row);
-        if (!name.isEmpty() && name.constData() == previous.constData() && name.size() == previous.size())
+        SeenName& seen = seenSlot(name);
+        if (sameString(name, seen.name))
             continue;
-        previous = name;
         const std::size_t hash = qHash(QStringView(name), 0);
-        if (m_formSlots[formSlot(name, hash)].form >= 0)
+        if (const FormSlot& slot = m_formSlots[formSlot(name, hash)]; slot.form >= 0) {
+            seen = SeenName{name, m_formEntry[std::size_t(slot.form)]};
             continue;
+        }
         int entry = findByKey(name);
         if (entry < 0) {
             entry = int(m_names.size());
@@ -131,6 +132,7 @@ void NameList::build(int count, const std::function<QString(int)>& nameAt)
             m_byKey[caseBlindKey(name)].push_back(entry);
         }
         addForm(name, hash, entry);
+        seen = SeenName{name, entry};
     }
 
     // Pass 2: sort only the distinct entries, each turned into a collation key once. The
@@ -157,16 +159,24 @@ void NameList::build(int count, const std::function<QString(int)>& nameAt)
     m_names = std::move(sorted);
     for (int& entry : m_formEntry)
         entry = newIndex[std::size_t(entry)];
+    for (SeenName& seen : m_seen)
+        if (seen.entry >= 0)
+            seen.entry = newIndex[std::size_t(seen.entry)];
     for (auto it = m_byKey.begin(); it != m_byKey.end(); ++it)
         for (int& i : *it)
             i = newIndex[std::size_t(i)];
 }
 
-int NameList::indexOf(const QString& name) const
+NameList::SeenName& NameList::seenSlot(const QString& name) const
 {
     const auto address = reinterpret_cast<std::uintptr_t>(name.constData());
-    SeenName& seen = m_seen[((address >> 4) ^ (address >> 16)) & (m_seen.size() - 1)];
-    if (!name.isEmpty() && seen.name.constData() == name.constData() && seen.name.size() == name.size())
+    return m_seen[((address >> 4) ^ (address >> 18)) & (m_seen.size() - 1)];
+}
+
+int NameList::indexOf(const QString& name) const
+{
+    SeenName& seen = seenSlot(name);
+    if (sameString(name, seen.name))
         return seen.entry;
     const FormSlot& slot = m_formSlots[formSlot(name, qHash(QStringView(name), 0))];
     const int entry = slot.form >= 0 ? m_formEntry[std::size_t(slot.form)] : findByKey(name);

@@ -71,6 +71,11 @@ private:
         int entry = -1;
     };
     mutable std::vector<SeenName> m_seen; // size a power of two
+    SeenName& seenSlot(const QString& name) const;
+    static bool sameString(const QString& a, const QString& b)
+    {
+        return !a.isEmpty() && a.constData() == b.constData() && a.size() == b.size();
+    }
 };
 
 } // namespace velt
