@@ -353,13 +353,27 @@ public:
         const qsizetype n = text.size();
         if (!p)
             return make();
-        const std::size_t h = qHash(QStringView(text), 0);
+        // Rows of one name share its string: most are settled by its address alone, without
+        // reading the characters.
+        const auto address = reinterpret_cast<std::uintptr_t>(p);
+        Recent& recent = m_recent[((address >> 4) ^ (address >> 18)) & (m_recent.size() - 1)];
+        if (recent.p == p && recent.n == n)
+            return recent.value;
+        const T value = find(p, n, make);
+        recent = Recent{p, n, value};
+        return value;
+    }
+
+private:
+    template <typename Make> T find(const QChar* p, qsizetype n, Make&& make)
+    {
+        const std::size_t h = qHash(QStringView(p, n), 0);
         for (std::size_t i = h;; ++i) {
             Slot& slot = m_slots[i & (m_slots.size() - 1)];
             if (!slot.p) {
                 if ((m_used + 1) * 2 > m_slots.size()) {
                     grow();
-                    return get(text, make);
+                    return find(p, n, make);
                 }
                 ++m_used;
                 slot = Slot{h, p, n, make()};
@@ -371,7 +385,6 @@ public:
         }
     }
 
-private:
     struct Slot {
         std::size_t hash = 0;
         const QChar* p = nullptr;
@@ -391,8 +404,14 @@ private:
             m_slots[i & (m_slots.size() - 1)] = s;
         }
     }
+    struct Recent {
+        const QChar* p = nullptr;
+        qsizetype n = 0;
+        T value{};
+    };
     std::vector<Slot> m_slots;
     std::size_t m_used = 0;
+    std::vector<Recent> m_recent = std::vector<Recent>(std::size_t(1) << 14);
 };
 
 } // namespace
@@ -415,7 +434,7 @@ void RowCache::ensure(const SharedState& s)
     m_id.assign(std::size_t(g.RowCount()), -1);
     m_chr.assign(std::size_t(g.RowCount()), 0);
     m_nameCells.assign(std::size_t(g.RowCount()), QString());
-    m_chrCells.assign(std::size_t(g.RowCount()), QString());
+    m_chrCells.assign(std::size_t(g.RowCount()), CellText());
     m_listCount = s.NameList.count();
     BySpelling<int> nameIds(std::size_t(s.NameList.count()));
     const auto chromosomeCode = [&](int r) {
@@ -442,7 +461,8 @@ void RowCache::ensure(const SharedState& s)
         m_chr[std::size_t(r)] = chromosomeCode(r);
         if (m_table) {
             m_nameCells[std::size_t(r)] = name;
-            m_chrCells[std::size_t(r)] = g.Cell(ColChr, r);
+            const QStringView chr = g.CellView(ColChr, r);
+            m_chrCells[std::size_t(r)] = CellText(chr.utf16(), chr.size());
         }
     }
     m_valid = true;
@@ -457,7 +477,7 @@ bool RowCache::unchanged(const SharedState& s) const
     };
     for (int r = 1; r < g.RowCount(); ++r)
         // Names are shared strings, compared by identity; chromosome cells hold their text.
-        if (!same(RowName(g, r), m_nameCells[std::size_t(r)]) || g.CellView(ColChr, r) != m_chrCells[std::size_t(r)])
+        if (!same(RowName(g, r), m_nameCells[std::size_t(r)]) || g.CellView(ColChr, r) != m_chrCells[std::size_t(r)].view())
             return false;
     return true;
 }

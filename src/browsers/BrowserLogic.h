@@ -175,7 +175,8 @@ private:
     std::vector<int> m_id;
     // The cells read, held: shared strings cannot change or be freed while held, so the same
     // characters at the same address mean the same text.
-    std::vector<QString> m_nameCells, m_chrCells;
+    std::vector<QString> m_nameCells;
+    std::vector<CellText> m_chrCells; // held in the cell's own form: no string per row
     std::vector<std::uint8_t> m_chr;
 };
 

@@ -93,7 +93,12 @@ bool NameList::sameEntry(const QString& a, const QString& b) const
 
 int NameList::findByKey(const QString& name) const
 {
-    const auto it = m_byKey.constFind(caseBlindKey(name));
+    return findByKey(name, caseBlindKey(name));
+}
+
+int NameList::findByKey(const QString& name, const QString& key) const
+{
+    const auto it = m_byKey.constFind(key);
     if (it == m_byKey.cend())
         return -1;
     for (int i : *it) {
@@ -125,11 +130,12 @@ void NameList::build(int count, const std::function<QString(int)>& nameAt)
             seen = SeenName{name, m_formEntry[std::size_t(slot.form)]};
             continue;
         }
-        int entry = findByKey(name);
+        const QString key = caseBlindKey(name); // costly: once per spelling
+        int entry = findByKey(name, key);
         if (entry < 0) {
             entry = int(m_names.size());
             m_names.push_back(name);
-            m_byKey[caseBlindKey(name)].push_back(entry);
+            m_byKey[key].push_back(entry);
         }
         addForm(name, hash, entry);
         seen = SeenName{name, entry};

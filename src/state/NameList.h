@@ -43,6 +43,7 @@ public:
 
 private:
     int findByKey(const QString& name) const;
+    int findByKey(const QString& name, const QString& key) const;
     bool sameEntry(const QString& a, const QString& b) const;
     // The slot holding name, or the empty slot where it would go.
     std::size_t formSlot(QStringView name, std::size_t hash) const;
