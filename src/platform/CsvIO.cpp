@@ -4,6 +4,7 @@
 #include "platform/Grid.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -105,6 +106,13 @@ public:
         : m_p(p), m_n(n), m_delim(detectDelimiter(p, n)), m_shortShift(64 - shortTableBits(total)),
           m_short(std::size_t(1) << shortTableBits(total))
     {
+        for (int b = 0; b < 256; ++b) {
+            const int lower = b | 0x20;
+            const bool letter = lower >= 'a' && lower <= 'z' && lower != 'x';
+            m_class[std::size_t(b)] = (b >= 0x80 || letter) ? Wordy : Plain;
+        }
+        m_class['\r'] = m_class['\n'] = FieldEnd;
+        m_class[static_cast<unsigned char>(m_delim)] = FieldEnd;
     }
 
     // The next piece of input: it starts where the last run stopped.
@@ -211,22 +219,38 @@ private:
         return true;
     }
 
+    // What a code unit is to a plain field: text a cell can hold inside (digits, signs,
+    // blanks, X), other text (letters, anything beyond ASCII), or the field's end.
+    enum UnitClass : std::uint8_t { Plain = 0, Wordy = 1, FieldEnd = 2 };
+    UnitClass classOf(Unit c) const
+    {
+        const auto u = static_cast<std::make_unsigned_t<Unit>>(c);
+        return u < 256 ? UnitClass(m_class[std::size_t(u)]) : Wordy;
+    }
+
     qsizetype plainField(qsizetype i, std::vector<CellText>& row)
     {
+        // One pass finds the field's end and whether the cell can hold it inside.
         qsizetype j = i;
-        while (j < m_n) {
-            const Unit c = m_p[j];
-            if (c == m_delim || isLineEnd(c))
+        std::uint8_t seen = Plain;
+        for (; j < m_n; ++j) {
+            const UnitClass k = classOf(m_p[j]);
+            if (k == FieldEnd)
                 break;
-            ++j;
+            seen |= k;
         }
         const qsizetype n = j - i;
         if (n == 0) {
             ++m_pending;
             return j;
         }
-        if (inlineField(m_p + i, n, row))
+        if (seen == Plain && n <= CellText::InlineUnits) {
+            char16_t units[CellText::InlineUnits];
+            for (qsizetype k = 0; k < n; ++k)
+                units[k] = char16_t(static_cast<std::make_unsigned_t<Unit>>(m_p[i + k]));
+            put(row, units, n);
             return j;
+        }
         if (n <= kShortUnits) {
             std::uint64_t key = 0;
             std::memcpy(&key, m_p + i, std::size_t(n) * sizeof(Unit));
@@ -295,6 +319,7 @@ private:
     std::vector<LastField> m_last;
     int m_shortShift;
     std::vector<ShortText> m_short;
+    std::array<std::uint8_t, 256> m_class{};
     qsizetype m_pending = 0; // empty fields read but not yet added
     std::vector<CellText> m_row; // the line being read
 };

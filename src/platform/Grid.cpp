@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #ifdef __linux__
 #include <sys/mman.h> // madvise
 #endif
+
+#include <QHash>
 
 #include "platform/Error.h"
 #include "platform/NumberText.h"
@@ -589,7 +592,8 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
         int col;
         std::vector<std::uint8_t> kind;
         std::vector<double> number;
-        std::vector<QString> text;
+        std::vector<QString> text; // custom compare without a prepared key only
+        std::vector<int> rank;     // other text: its place among the column's distinct texts
     };
     // The automatic format reads numbers as the locale writes them: group separators in
     // the whole part, its decimal separator, its minus sign, an exponent.
@@ -608,6 +612,32 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
             k.customString = true;
             k.text.resize(n);
         }
+        // Text is ranked rather than compared row by row: each distinct text (a column of
+        // names holds a few thousand) is folded and ordered once. The rows' cells do not
+        // change meanwhile, so views of them can stand for the texts.
+        QHash<QStringView, int> textIds;
+        std::vector<QStringView> texts;
+        struct Recent {
+            const QChar* p = nullptr;
+            qsizetype n = 0;
+            int id = 0;
+        };
+        std::vector<Recent> recent;
+        const auto textId = [&](QStringView cell) {
+            if (recent.empty())
+                recent.resize(4096);
+            const auto address = reinterpret_cast<std::uintptr_t>(cell.data());
+            Recent& r = recent[((address >> 4) ^ (address >> 16)) & 4095];
+            if (r.p == cell.data() && r.n == cell.size())
+                return r.id; // rows of one name share its string
+            auto it = textIds.constFind(cell);
+            if (it == textIds.constEnd()) {
+                it = textIds.insert(cell, int(texts.size()));
+                texts.push_back(cell);
+            }
+            r = Recent{cell.data(), cell.size(), it.value()};
+            return it.value();
+        };
         for (int i = 0; i < n; ++i) {
             if ((i & 0xFFFF) == 0xFFFF && OnBusy)
                 OnBusy();
@@ -638,11 +668,32 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
                     continue;
                 }
             }
-            if (k.text.empty())
-                k.text.resize(n);
+            if (k.rank.empty())
+                k.rank.resize(n);
             k.kind[i] = Text;
+            k.rank[i] = textId(cell);
+        }
+        if (!texts.empty()) {
             const bool fold = fmt == SortFormat::AlphabeticNoCase || IgnoreCase;
-            k.text[i] = fold ? cell.toString().toCaseFolded() : Cell(si.column, first + i);
+            std::vector<QString> keyText(texts.size());
+            for (std::size_t t = 0; t < texts.size(); ++t)
+                keyText[t] = fold ? texts[t].toString().toCaseFolded() : texts[t].toString();
+            std::vector<int> byText(texts.size());
+            std::iota(byText.begin(), byText.end(), 0);
+            const auto compare = [&](int a, int b) {
+                return QString::compare(keyText[std::size_t(a)], keyText[std::size_t(b)], Qt::CaseSensitive);
+            };
+            std::sort(byText.begin(), byText.end(), [&](int a, int b) { return compare(a, b) < 0; });
+            std::vector<int> rankOf(texts.size());
+            int rank = 0;
+            for (std::size_t t = 0; t < byText.size(); ++t) {
+                if (t > 0 && compare(byText[t - 1], byText[t]) != 0)
+                    ++rank; // texts that compare equal share a rank
+                rankOf[std::size_t(byText[t])] = rank;
+            }
+            for (int i = 0; i < n; ++i)
+                if (k.kind[std::size_t(i)] == Text)
+                    k.rank[std::size_t(i)] = rankOf[std::size_t(k.rank[std::size_t(i)])];
         }
         prepared.push_back(std::move(k));
     }
@@ -667,18 +718,21 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
         } else if (ka == Number) {
             c = k.number[a] < k.number[b] ? -1 : (k.number[b] < k.number[a] ? 1 : 0);
         } else {
-            c = QString::compare(k.text[a], k.text[b], Qt::CaseSensitive);
-            c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+            c = k.rank[a] < k.rank[b] ? -1 : (k.rank[b] < k.rank[a] ? 1 : 0);
         }
         return k.dir == SortDirection::Descending ? -c : c;
     };
     unsigned compares = 0;
-    const auto allNumbers = [](const Key& k) {
-        return !k.customString && std::all_of(k.kind.begin(), k.kind.end(), [](std::uint8_t x) { return x == Number; });
+    // A key whose cells are all numbers, or all ranked text, is one value per row.
+    const auto oneKind = [](const Key& k) {
+        if (k.customString || k.kind.empty())
+            return false;
+        const std::uint8_t kind = k.kind.front();
+        return kind != Blank && std::all_of(k.kind.begin(), k.kind.end(), [kind](std::uint8_t x) { return x == kind; });
     };
-    if (prepared.size() <= 3 && std::all_of(prepared.begin(), prepared.end(), allNumbers)) {
-        // Numbers only (the sort by chromosome and positions): each row's keys are packed
-        // beside it, a descending one negated, and compared in place.
+    if (prepared.size() <= 3 && std::all_of(prepared.begin(), prepared.end(), oneKind)) {
+        // Plain values only (the sort by chromosome and positions, a header click): each
+        // row's keys are packed beside it, a descending one negated, and compared in place.
         struct Packed {
             double key[3];
             int row;
@@ -688,7 +742,8 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
             const Key& k = prepared[j];
             const double sign = k.dir == SortDirection::Descending ? -1.0 : 1.0;
             for (int i = 0; i < n; ++i)
-                packed[std::size_t(i)].key[j] = sign * k.number[std::size_t(i)];
+                packed[std::size_t(i)].key[j] =
+                    sign * (k.kind.front() == Number ? k.number[std::size_t(i)] : double(k.rank[std::size_t(i)]));
         }
         for (int i = 0; i < n; ++i)
             packed[std::size_t(i)].row = i;
@@ -728,8 +783,14 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
         reserveBig(sorted, v.size());
         for (int i = 0; i < first; ++i)
             sorted.push_back(std::move(v[std::size_t(i)]));
-        for (int i : order)
-            sorted.push_back(std::move(v[std::size_t(first + i)]));
+        // A gather from all over the column: fetching a few rows ahead hides most of the
+        // cache misses.
+        constexpr std::size_t ahead = 16;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i + ahead < order.size())
+                __builtin_prefetch(&v[std::size_t(first + order[i + ahead])]);
+            sorted.push_back(std::move(v[std::size_t(first + order[i])]));
+        }
         for (std::size_t i = std::size_t(m_rowCount); i < v.size(); ++i)
             sorted.push_back(std::move(v[i]));
         v.swap(sorted);
