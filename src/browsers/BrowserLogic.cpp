@@ -456,11 +456,11 @@ void RowCache::ensure(const SharedState& s)
         return std::uint8_t(c | (exact ? 0x80 : 0));
     };
     for (int r = 1; r < g.RowCount(); ++r) {
-        const QString& name = RowName(g, r);
+        QString name = RowName(g, r);
         m_id[std::size_t(r)] = nameIds.get(name, [&] { return m_ids->id(name); });
         m_chr[std::size_t(r)] = chromosomeCode(r);
         if (m_table) {
-            m_nameCells[std::size_t(r)] = name;
+            m_nameCells[std::size_t(r)] = std::move(name);
             const QStringView chr = g.CellView(ColChr, r);
             m_chrCells[std::size_t(r)] = CellText(chr.utf16(), chr.size());
         }
@@ -472,12 +472,14 @@ void RowCache::ensure(const SharedState& s)
 bool RowCache::unchanged(const SharedState& s) const
 {
     const Grid& g = s.tmsGrid;
-    const auto same = [](const QString& a, const QString& b) {
-        return a.constData() == b.constData() && a.size() == b.size();
+    // Names are shared strings, compared by identity (a view of the cell shows the string's
+    // own characters); chromosome cells hold their text.
+    const auto same = [](QStringView cell, const QString& kept) {
+        return cell.size() == kept.size() && (cell.isEmpty() || cell.data() == kept.constData());
     };
     for (int r = 1; r < g.RowCount(); ++r)
-        // Names are shared strings, compared by identity; chromosome cells hold their text.
-        if (!same(RowName(g, r), m_nameCells[std::size_t(r)]) || g.CellView(ColChr, r) != m_chrCells[std::size_t(r)].view())
+        if (!same(g.CellView(ColName, r), m_nameCells[std::size_t(r)])
+            || g.CellView(ColChr, r) != m_chrCells[std::size_t(r)].view())
             return false;
     return true;
 }
