@@ -1,5 +1,6 @@
 // bench_grid [ROWS]: loads a generated segment file into the grid and sorts it the way the
-// segment table is sorted (chromosome, start, end), printing seconds and peak memory.
+// segment table is sorted (chromosome, start, end), then as header clicks on the names and
+// on the cM sort it, printing seconds and peak memory.
 
 #include <chrono>
 #include <cstdio>
@@ -93,6 +94,14 @@ int main(int argc, char** argv)
         grid.SortIndexed();
         const double sortSeconds = secondsSince(start);
 
+        // Header clicks on the table as loaded: a column of names, then one of numbers.
+        start = std::chrono::steady_clock::now();
+        grid.HeaderClickSort(0, false);
+        const double nameClickSeconds = secondsSince(start);
+        start = std::chrono::steady_clock::now();
+        grid.HeaderClickSort(4, false);
+        const double cmClickSeconds = secondsSince(start);
+
         const long long peak = peakResidentBytes();
         const double ratio = fileSize > 0 ? double(peak) / double(fileSize) : 0;
         std::printf("rows        %lld (grid rows %d, columns %d)\n", rows, grid.RowCount(),
@@ -103,6 +112,8 @@ int main(int argc, char** argv)
         std::printf("normalise   %.3f s   (delete column 0 and row 1)\n", normaliseSeconds);
         std::printf("sort        %.3f s   %s (target < 0.5 s)\n", sortSeconds,
                     verdict(sortSeconds < 0.5));
+        std::printf("header click on names %.3f s, on cM %.3f s   %s (target 0.3 s each)\n", nameClickSeconds,
+                    cmClickSeconds, verdict(nameClickSeconds <= 0.3 && cmClickSeconds <= 0.3));
         std::printf("peak memory %.1f MB = %.1fx file size   %s (target <= 10x)\n",
                     double(peak) / 1e6, ratio, verdict(ratio <= 10.0));
         std::printf("first row   %s | %s | %s | %s\n", qPrintable(grid.Cell(0, 1)),

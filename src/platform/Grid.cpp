@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <type_traits>
 
 #ifdef __linux__
 #include <sys/mman.h> // madvise
@@ -625,9 +626,9 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
         std::vector<Recent> recent;
         const auto textId = [&](QStringView cell) {
             if (recent.empty())
-                recent.resize(4096);
+                recent.resize(std::size_t(1) << 16);
             const auto address = reinterpret_cast<std::uintptr_t>(cell.data());
-            Recent& r = recent[((address >> 4) ^ (address >> 16)) & 4095];
+            Recent& r = recent[((address >> 4) ^ (address >> 20)) & ((std::size_t(1) << 16) - 1)];
             if (r.p == cell.data() && r.n == cell.size())
                 return r.id; // rows of one name share its string
             auto it = textIds.constFind(cell);
@@ -733,33 +734,43 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
     if (prepared.size() <= 3 && std::all_of(prepared.begin(), prepared.end(), oneKind)) {
         // Plain values only (the sort by chromosome and positions, a header click): each
         // row's keys are packed beside it, a descending one negated, and compared in place.
-        struct Packed {
-            double key[3];
-            int row;
-        };
-        std::vector<Packed> packed(std::size_t(n), Packed{{0, 0, 0}, 0});
-        for (std::size_t j = 0; j < prepared.size(); ++j) {
-            const Key& k = prepared[j];
-            const double sign = k.dir == SortDirection::Descending ? -1.0 : 1.0;
-            for (int i = 0; i < n; ++i)
-                packed[std::size_t(i)].key[j] =
-                    sign * (k.kind.front() == Number ? k.number[std::size_t(i)] : double(k.rank[std::size_t(i)]));
-        }
-        for (int i = 0; i < n; ++i)
-            packed[std::size_t(i)].row = i;
-        std::stable_sort(packed.begin(), packed.end(), [&](const Packed& a, const Packed& b) {
-            if ((++compares & 0x3FFFF) == 0 && OnBusy)
-                OnBusy();
-            for (int j = 0; j < 3; ++j) {
-                if (a.key[j] < b.key[j])
-                    return true;
-                if (b.key[j] < a.key[j])
-                    return false;
+        const auto sortPacked = [&](auto width) {
+            constexpr int K = decltype(width)::value;
+            struct Packed {
+                double key[K];
+                int row;
+            };
+            std::vector<Packed> packed(static_cast<std::size_t>(n));
+            for (int j = 0; j < K; ++j) {
+                const Key& k = prepared[std::size_t(j)];
+                const double sign = k.dir == SortDirection::Descending ? -1.0 : 1.0;
+                const bool numbers = k.kind.front() == Number;
+                for (int i = 0; i < n; ++i)
+                    packed[std::size_t(i)].key[j] =
+                        sign * (numbers ? k.number[std::size_t(i)] : double(k.rank[std::size_t(i)]));
             }
-            return false;
-        });
-        for (int i = 0; i < n; ++i)
-            order[std::size_t(i)] = packed[std::size_t(i)].row;
+            for (int i = 0; i < n; ++i)
+                packed[std::size_t(i)].row = i;
+            std::stable_sort(packed.begin(), packed.end(), [&](const Packed& x, const Packed& y) {
+                if ((++compares & 0x3FFFF) == 0 && OnBusy)
+                    OnBusy();
+                for (int j = 0; j < K; ++j) {
+                    if (x.key[j] < y.key[j])
+                        return true;
+                    if (y.key[j] < x.key[j])
+                        return false;
+                }
+                return false;
+            });
+            for (int i = 0; i < n; ++i)
+                order[std::size_t(i)] = packed[std::size_t(i)].row;
+        };
+        if (prepared.size() == 1)
+            sortPacked(std::integral_constant<int, 1>());
+        else if (prepared.size() == 2)
+            sortPacked(std::integral_constant<int, 2>());
+        else
+            sortPacked(std::integral_constant<int, 3>());
     } else {
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             if ((++compares & 0x3FFFF) == 0 && OnBusy)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <QStringList>
 
 #include "platform/Error.h"
@@ -307,5 +310,63 @@ TEST(Grid, SelectingRowsOutsideTheGridSelectsNothingInEitherMode)
         EXPECT_EQ(g.RowSelectionCount(), 0);
         g.SelectRows(2, 9);
         EXPECT_EQ(g.SelectedRows(), std::vector<int>{2});
+    }
+}
+
+// The sort ranks a column's distinct texts and packs plain keys beside the rows: on random
+// tables with case variants, shared and separate strings, blanks and numbers among text, it
+// orders rows exactly as comparing the cells pair by pair does.
+TEST(Grid, SortMatchesThePairwiseRuleOnRandomTables)
+{
+    const QStringList names = {"Smith", "SMITH", "smith", "Ågren", "agren", "Zoë", "zoe", "Ng", "O'Brien", "ob"};
+    std::mt19937 rng(5);
+    for (int round = 0; round < 40; ++round) {
+        const bool mixed = round % 4 == 3; // numbers and blanks among the names
+        std::vector<QStringList> rows;
+        for (int i = 0; i < 300; ++i) {
+            QString name = names[int(rng() % names.size())];
+            if (rng() % 3 == 0)
+                name = QString(name.constData(), name.size()); // a string of its own
+            if (mixed && rng() % 5 == 0)
+                name = rng() % 2 ? QString() : QString::number(int(rng() % 50));
+            rows.push_back({name, QString::number(int(rng() % 20)), QString::number(i)});
+        }
+        const SortDirection first = round % 2 ? SortDirection::Descending : SortDirection::Ascending;
+        const SortDirection second = round % 3 ? SortDirection::Ascending : SortDirection::Descending;
+        const bool fold = round % 5 != 0;
+        Grid g = gridOf(rows);
+        g.IgnoreCase = fold;
+        g.MultiColumn = true;
+        g.SortIndexes = {{0, first}, {1, second}};
+        g.SortIndexed();
+
+        // The rule: blanks, then numbers, then text (folded when told), each key in its
+        // direction, ties kept in table order.
+        const auto kindOf = [](const QString& s) {
+            bool number = false;
+            s.toDouble(&number);
+            return s.isEmpty() ? 0 : (number ? 1 : 2);
+        };
+        const auto compareCells = [&](const QString& a, const QString& b, SortDirection dir) {
+            int c;
+            if (kindOf(a) != kindOf(b))
+                c = kindOf(a) < kindOf(b) ? -1 : 1;
+            else if (kindOf(a) == 1)
+                c = a.toDouble() < b.toDouble() ? -1 : (b.toDouble() < a.toDouble() ? 1 : 0);
+            else
+                c = QString::compare(fold ? a.toCaseFolded() : a, fold ? b.toCaseFolded() : b);
+            c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+            return dir == SortDirection::Descending ? -c : c;
+        };
+        std::vector<QStringList> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(), [&](const QStringList& a, const QStringList& b) {
+            if (const int c = compareCells(a[0], b[0], first))
+                return c < 0;
+            return compareCells(a[1], b[1], second) < 0;
+        });
+        QStringList expectedOrder;
+        for (const QStringList& r : expected)
+            expectedOrder << r[2];
+        ASSERT_EQ(column(g, 2), expectedOrder) << "round " << round;
     }
 }
