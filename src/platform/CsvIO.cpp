@@ -364,14 +364,18 @@ void Grid::LoadFromCSV(QIODevice& in, const QString& name, qsizetype pieceBytes)
     QByteArray buf;
     qsizetype have = 0;
     qint64 total = 0;
-    // Appends up to a piece; false at the end of the input.
+    // Appends a piece, or as much as is held already when that is more: a line longer than
+    // a piece is parsed again after each read, and doubling the read keeps that linear.
+    // False at the end of the input.
     const auto readMore = [&]() -> bool {
-        if (have + pieceBytes > buf.size()) {
-            if (have + pieceBytes > buf.capacity())
-                buf.reserve(std::max<qsizetype>(have + pieceBytes, 2 * buf.capacity()));
-            buf.resize(have + pieceBytes);
+        const qsizetype want =
+            qsizetype(std::min<qint64>(std::max(pieceBytes, have), MaxCSVFileBytes + 1 - total));
+        if (have + want > buf.size()) {
+            if (have + want > buf.capacity())
+                buf.reserve(std::max<qsizetype>(have + want, 2 * buf.capacity()));
+            buf.resize(have + want);
         }
-        const qint64 got = in.read(buf.data() + have, pieceBytes);
+        const qint64 got = in.read(buf.data() + have, want);
         if (got < 0)
             throw Error(name + QStringLiteral(": ") + in.errorString());
         have += qsizetype(got);
@@ -402,12 +406,22 @@ void Grid::LoadFromCSV(QIODevice& in, const QString& name, qsizetype pieceBytes)
             eof = !readMore();
         if (have == skip)
             throw Error(QStringLiteral("File is empty"));
+        // Whether bytes read since from hold a line end: only a line end can finish a line.
+        const auto lineEndSince = [&](qsizetype from) {
+            const char* p = buf.constData() + from;
+            const std::size_t n = std::size_t(have - from);
+            return std::memchr(p, '\n', n) || std::memchr(p, '\r', n);
+        };
         // The delimiter is chosen from the first two lines: have them whole.
-        for (bool two = false; !eof;) {
-            detectDelimiter(buf.constData() + skip, have - skip, &two);
-            if (two)
-                break;
+        for (bool two = false, look = true; !eof;) {
+            if (look) {
+                detectDelimiter(buf.constData() + skip, have - skip, &two);
+                if (two)
+                    break;
+            }
+            const qsizetype from = have;
             eof = !readMore();
+            look = lineEndSince(from);
         }
 
         started = true;
@@ -436,7 +450,12 @@ void Grid::LoadFromCSV(QIODevice& in, const QString& name, qsizetype pieceBytes)
                 have -= skip + used;
                 std::memmove(buf.data(), buf.constData() + skip + used, std::size_t(have));
                 skip = 0;
-                eof = !readMore();
+                for (;;) {
+                    const qsizetype from = have;
+                    eof = !readMore();
+                    if (eof || lineEndSince(from))
+                        break;
+                }
                 parser.feed(buf.constData(), have);
             }
         };
