@@ -1,5 +1,6 @@
 // CSV reading and writing of the grid store. Segment files reach a million lines, so the
-// reader parses the raw buffer in one pass and builds each cell with one allocation.
+// reader takes the file a piece at a time and parses each piece in one pass: numbers go
+// into their cells without an allocation, repeated texts share one string.
 
 #include "platform/Grid.h"
 
