@@ -1,10 +1,12 @@
 // libFuzzer target: any bytes through the CSV reader, then a save and a reload, which must
-// give back the same cells.
+// give back the same cells. The same bytes read from a device in small pieces must give
+// the same table as when read whole: lines, quotes and encodings split across pieces.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include <QBuffer>
 #include <QByteArray>
 
 #include "platform/Error.h"
@@ -14,7 +16,7 @@ namespace {
 
 bool sameCells(const velt::Grid& a, const velt::Grid& b)
 {
-    if (a.RowCount() != b.RowCount())
+    if (a.RowCount() != b.RowCount() || a.ColumnCount() != b.ColumnCount())
         return false;
     for (int r = 1; r < a.RowCount(); ++r)
         for (int c = 0; c < a.ColumnCount(); ++c)
@@ -47,6 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (grid.RowCount() < 2 || grid.ColumnCount() < 1)
         std::abort(); // a load that succeeds has at least one line and one field
+
+    QByteArray copy = bytes;
+    QBuffer device(&copy);
+    device.open(QIODevice::ReadOnly);
+    velt::Grid pieces(0, 1);
+    pieces.LoadFromCSV(device, QStringLiteral("fuzz"), size == 0 ? 1 : 1 + data[0] % 13);
+    if (!sameCells(grid, pieces) || pieces.LastLoadEncoding() != grid.LastLoadEncoding())
+        std::abort();
     velt::Grid again(0, 1);
     again.LoadFromCSVData(grid.ToCSV());
     if (wellFormed(grid) && !sameCells(grid, again))

@@ -369,12 +369,13 @@ void Grid::LoadFromCSV(QIODevice& in, const QString& name, qsizetype pieceBytes)
     // a piece is parsed again after each read, and doubling the read keeps that linear.
     // False at the end of the input.
     const auto readMore = [&]() -> bool {
-        const qsizetype want =
-            qsizetype(std::min<qint64>(std::max(pieceBytes, have), MaxCSVFileBytes + 1 - total));
+        qint64 want = std::min<qint64>(std::max(pieceBytes, have), MaxCSVFileBytes + 1 - total);
+        if (known >= 0) // a small file gets a small buffer; a file that grows is still read on
+            want = std::min<qint64>(want, std::max<qint64>(known - total, 0) + 65536);
         if (have + want > buf.size()) {
             if (have + want > buf.capacity())
-                buf.reserve(std::max<qsizetype>(have + want, 2 * buf.capacity()));
-            buf.resize(have + want);
+                buf.reserve(std::max<qsizetype>(have + qsizetype(want), 2 * buf.capacity()));
+            buf.resize(have + qsizetype(want));
         }
         const qint64 got = in.read(buf.data() + have, want);
         if (got < 0)

@@ -1,6 +1,7 @@
 #include "platform/Grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -625,10 +626,10 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
         };
         std::vector<Recent> recent;
         const auto textId = [&](QStringView cell) {
-            if (recent.empty())
-                recent.resize(std::size_t(1) << 16);
+            if (recent.empty()) // sized for the rows, up to a cap
+                recent.resize(std::bit_ceil(std::min<std::size_t>(std::max<std::size_t>(n, 16), 1 << 16)));
             const auto address = reinterpret_cast<std::uintptr_t>(cell.data());
-            Recent& r = recent[((address >> 4) ^ (address >> 20)) & ((std::size_t(1) << 16) - 1)];
+            Recent& r = recent[((address >> 4) ^ (address >> 20)) & (recent.size() - 1)];
             if (r.p == cell.data() && r.n == cell.size())
                 return r.id; // rows of one name share its string
             auto it = textIds.constFind(cell);

@@ -1,6 +1,7 @@
 #include "state/NameList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <numeric>
 
@@ -53,7 +54,7 @@ void NameList::clear()
     m_formSlots.assign(16, FormSlot{});
     m_forms.clear();
     m_formEntry.clear();
-    m_seen.assign(std::size_t(1) << 16, SeenName{});
+    m_seen.assign(16, SeenName{});
 }
 
 std::size_t NameList::formSlot(QStringView name, std::size_t hash) const
@@ -117,6 +118,9 @@ void NameList::build(const std::vector<QString>& namesInRowOrder)
 void NameList::build(int count, const std::function<QString(int)>& nameAt)
 {
     clear();
+    // Room for every row's string up to a cap: a small file should not pay for clearing
+    // a cache sized for a million rows.
+    m_seen.assign(std::bit_ceil(std::size_t(std::clamp(count, 16, 1 << 16))), SeenName{});
     // Pass 1, in row order: every row costs one probe of the spelling table; only a
     // spelling not met before goes to the key and the collator. Entries are numbered as
     // first met. A row sharing the previous row's string is that spelling again.
