@@ -9,6 +9,7 @@
 #include "datafiles/Import.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "platform/NumberText.h"
 #include "state/Host.h"
 #include "state/LongPass.h"
 #include "state/Numbers.h"
@@ -56,27 +57,35 @@ RereadNames rereadSegmentRows(SharedState& s)
     // texts: each is normalised once and the rows share the result.
     RereadNames names;
     names.ofRow.reserve(std::size_t(std::max(0, g.RowCount() - 1)));
+    // Keyed by copies of the raw texts, looked up through views of the cells: a name cell
+    // can be rewritten below, and a short one has no string of its own to share.
     QHash<QString, int> byRaw;
     QHash<QString, int> byName;
+    byRaw.reserve(std::min(g.RowCount() / 8 + 16, 1 << 16)); // room for a file's matches
+    byName.reserve(std::min(g.RowCount() / 8 + 16, 1 << 16));
     std::vector<bool> changed; // per raw spelling: its normalised name differs
     std::vector<int> rawToName;
     std::vector<std::pair<QString, QString>> chromosomes;
-    QString lastRaw; // shared with the cell, not copied
+    QString lastRaw;
     int lastRawId = -1;
     for (int row = 1; row < g.RowCount(); ++row) {
-        const QString& raw = g.Cell(ColName, row);
+        const QStringView raw = g.CellView(ColName, row);
         // The rows of one match mostly follow each other, and the reader shares the text of
-        // a repeated cell: most rows are settled by comparing one pointer.
+        // a repeated cell: most rows are settled by one comparison.
         int rawId;
-        if (lastRawId >= 0 && (lastRaw.constData() == raw.constData() || lastRaw == raw)) {
+        if (lastRawId >= 0 && (lastRaw.constData() == raw.data() || QStringView(lastRaw) == raw)) {
             rawId = lastRawId;
-        } else if (auto it = byRaw.constFind(raw); it != byRaw.constEnd()) {
+        } else if (auto it = byRaw.constFind(QString::fromRawData(raw.data(), raw.size()));
+                   it != byRaw.constEnd()) {
             rawId = *it;
+            lastRaw = it.key();
         } else {
-            QString name = normaliseName(raw, s.DecodeNamesAsUtf8, throughAnsi);
+            QString rawText = raw.toString();
+            QString name = normaliseName(rawText, s.DecodeNamesAsUtf8, throughAnsi);
             rawId = int(rawToName.size());
-            byRaw.insert(raw, rawId);
-            changed.push_back(name != raw);
+            changed.push_back(name != rawText);
+            byRaw.insert(rawText, rawId);
+            lastRaw = std::move(rawText);
             auto n = byName.constFind(name);
             if (n == byName.constEnd()) {
                 rawToName.push_back(int(names.distinct.size()));
@@ -86,24 +95,24 @@ RereadNames rereadSegmentRows(SharedState& s)
                 rawToName.push_back(*n);
             }
         }
-        if (rawId != lastRawId) {
-            lastRaw = raw;
-            lastRawId = rawId;
-        }
+        lastRawId = rawId;
         const int nameId = rawToName[std::size_t(rawId)];
         names.ofRow.push_back(nameId);
         if (changed[std::size_t(rawId)])
             g.SetCell(ColName, row, names.distinct[std::size_t(nameId)]);
 
-        const QString& chr = g.Cell(ColChr, row);
+        const QStringView chr = g.CellView(ColChr, row);
         if (!chr.isEmpty() && (chr.front().unicode() <= ' ' || chr.back().unicode() <= ' ')) {
             auto c = std::find_if(chromosomes.begin(), chromosomes.end(),
-                                  [&](const auto& known) { return known.first == chr; });
+                                  [&](const auto& known) { return QStringView(known.first) == chr; });
             if (c == chromosomes.end() && chromosomes.size() < 64) {
-                chromosomes.emplace_back(chr, trimControls(chr));
+                chromosomes.emplace_back(chr.toString(), trimBlanks(chr).toString());
                 c = chromosomes.end() - 1;
             }
-            g.SetCell(ColChr, row, c != chromosomes.end() ? c->second : trimControls(chr));
+            if (c != chromosomes.end())
+                g.SetCell(ColChr, row, c->second);
+            else
+                g.SetCell(ColChr, row, trimBlanks(chr).toString());
         }
     }
     rewriteDecimalSeparator(g, 1, s.LocaleFormat);
@@ -232,6 +241,7 @@ void ICWMatcher::build(const std::vector<QString>& distinctNames, const std::vec
     std::vector<QString> patterns;
     std::vector<int> patternOf(distinctNames.size(), -1);
     QHash<QString, int> byUpper;
+    byUpper.reserve(qsizetype(distinctNames.size()));
     std::size_t units = 0;
     for (std::size_t d = 0; d < distinctNames.size(); ++d) {
         if (distinctNames[d].size() < kMinNameLength)
@@ -380,9 +390,10 @@ bool applyICWFile(SharedState& s, Host& host, const QString& path)
     const int lastCol = std::min(seg.ColumnCount() - 1, int(ColSNPs));
     const bool parse = s.MainForm.Settings.ParseICW;
 
-    // The new rows are built before the old ones are freed: allocating into a heap that has
-    // just taken back millions of small blocks is several times slower.
-    std::vector<std::vector<QString>> built;
+    // The rows to write, as (record's name, re-read row): the table is left untouched until
+    // the matching has run to its end.
+    std::vector<QString> recordNames;
+    std::vector<std::pair<int, int>> picked;
     bool stopped = false;
     {
         LongPass pass(host, LongPass::Unit::Records, LongPass::Cancel::Yes);
@@ -396,16 +407,10 @@ bool applyICWFile(SharedState& s, Host& host, const QString& path)
             matcher.match(icw.Cell(0, r), rows);
             if (rows.empty())
                 continue;
-            const QString name = parse ? icw.Cell(3, r) + QStringLiteral(", ") + icw.Cell(1, r) + u' ' + icw.Cell(2, r)
-                                       : icw.Cell(0, r);
-            for (int row : rows) {
-                const int h = row + 1;
-                std::vector<QString> cells(SegmentColumns);
-                cells[ColName] = name;
-                for (int c = 1; c <= lastCol; ++c)
-                    cells[std::size_t(c)] = trimControls(seg.Cell(c, h));
-                built.push_back(std::move(cells));
-            }
+            recordNames.push_back(parse ? icw.Cell(3, r) + QStringLiteral(", ") + icw.Cell(1, r) + u' ' + icw.Cell(2, r)
+                                        : icw.Cell(0, r));
+            for (int row : rows)
+                picked.emplace_back(int(recordNames.size()) - 1, row + 1);
         }
     }
     if (stopped) {
@@ -421,8 +426,16 @@ bool applyICWFile(SharedState& s, Host& host, const QString& path)
     GridUpdate update(table);
     table.SetRowCount(1); // frees the old rows in one pass; Clear then empties the header row
     table.Clear();
-    for (std::vector<QString>& cells : built)
-        table.AppendRow(std::move(cells));
+    table.SetRowCount(int(picked.size()) + 1);
+    int to = 1;
+    for (const auto& [record, from] : picked) {
+        table.SetCell(ColName, to, recordNames[std::size_t(record)]); // the record's rows share its name
+        for (int c = 1; c <= lastCol; ++c)
+            table.SetCell(c, to, trimBlanks(seg.CellView(c, from)));
+        ++to;
+    }
+    if (table.ColumnCount() < SegmentColumns)
+        table.SetColumnCount(SegmentColumns);
     update.end();
     SetTableHeaders(table);
 
