@@ -275,7 +275,7 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
     // mostly follow each other and share their string as read, which a pointer compare
     // settles before the hash is asked.
     QHash<QString, QString> cleaned;
-    cleaned.reserve(1024);
+    cleaned.reserve(std::min(grid.RowCount() / 8 + 64, 1 << 16)); // room for a file's matches
     QString raw, name;
     for (int row = 1; row < grid.RowCount(); ++row) {
         QString cell = grid.Cell(ColName, row);
@@ -298,7 +298,8 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
         if (noName)
             g_lastReport.add(g_lastReport.rowLines[std::size_t(row - 1)], QStringLiteral("no name: shown as --"),
                              false);
-        grid.SetCell(ColName, row, name);
+        if (grid.CellView(ColName, row).data() != name.constData())
+            grid.SetCell(ColName, row, name);
         if (s.FTDNALayout) {
             const QStringView chr = grid.CellView(ColChr, row);
             const QStringView trimmed = trimBlanks(chr);

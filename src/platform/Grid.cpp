@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -256,13 +257,29 @@ void Grid::ClearCells(int col0, int row0, int col1, int row1)
     touchCells(col0, row0, col1, std::min(row1, m_heldRows - 1));
 }
 
+namespace {
+
+// Removes one cell, moving those after it by their bytes: a cell holds no pointer into
+// itself, and the header line of a million-row file is deleted on every load.
+void eraseRelocating(std::vector<CellText>& cells, std::size_t at)
+{
+    cells[at].clear();
+    CellText* p = cells.data();
+    std::memmove(static_cast<void*>(p + at), static_cast<const void*>(p + at + 1),
+                 (cells.size() - at - 1) * sizeof(CellText));
+    new (p + cells.size() - 1) CellText(); // its bytes live on one slot up now
+    cells.pop_back();
+}
+
+} // namespace
+
 void Grid::DeleteRow(int row)
 {
     if (row < 0 || row >= m_heldRows)
         return;
     for (Column& c : m_store) {
         if (row < int(c.cells.size()))
-            c.cells.erase(c.cells.begin() + row);
+            eraseRelocating(c.cells, std::size_t(row));
         if (row < int(c.props.size()))
             c.props.erase(c.props.begin() + row);
     }
