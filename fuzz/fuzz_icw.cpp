@@ -3,6 +3,7 @@
 // one-pass name matcher must find exactly the rows the plain matching rule names, here with
 // the list's own names added as segment names so that both sides of the search are fuzzed.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -74,10 +75,25 @@ void checkMatcher(const velt::Grid& icw)
     for (int r = 1; r < records; ++r)
         names.push_back(icw.Cell(0, r).trimmed());
     velt::ICWMatcher matcher(names);
-    std::vector<int> found;
+    // Built as the filter builds it: distinct names, and the records it will be asked about.
+    std::vector<QString> distinct, recordNames;
+    std::vector<int> ofRow;
+    for (const QString& name : names) {
+        auto at = std::find(distinct.begin(), distinct.end(), name);
+        if (at == distinct.end())
+            at = distinct.insert(at, name);
+        ofRow.push_back(int(at - distinct.begin()));
+    }
+    for (int r = 1; r < records; ++r)
+        recordNames.push_back(icw.Cell(0, r));
+    velt::ICWMatcher narrowed(distinct, ofRow, recordNames);
+    std::vector<int> found, foundNarrowed;
     for (int r = 1; r < records; ++r) {
         const QString record = icw.Cell(0, r);
         matcher.match(record, found);
+        narrowed.match(record, foundNarrowed);
+        if (foundNarrowed != found)
+            std::abort();
         std::vector<int> expected;
         for (int i = 0; i < int(names.size()); ++i)
             if (velt::icwNameMatches(record, names[std::size_t(i)]))

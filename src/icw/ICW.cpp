@@ -189,12 +189,18 @@ ICWMatcher::ICWMatcher(const std::vector<QString>& segmentNames)
         }
         ofRow.push_back(*it);
     }
-    build(distinct, ofRow);
+    build(distinct, ofRow, nullptr);
 }
 
 ICWMatcher::ICWMatcher(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow)
 {
-    build(distinctNames, nameOfRow);
+    build(distinctNames, nameOfRow, nullptr);
+}
+
+ICWMatcher::ICWMatcher(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow,
+                       const std::vector<QString>& records)
+{
+    build(distinctNames, nameOfRow, &records);
 }
 
 namespace {
@@ -202,6 +208,13 @@ namespace {
 std::size_t edgeSlot(quint64 key, std::size_t mask)
 {
     return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+}
+
+// Four code units in one key.
+quint64 gramAt(const QString& s, qsizetype i)
+{
+    const ushort* u = s.utf16() + i;
+    return quint64(u[0]) | quint64(u[1]) << 16 | quint64(u[2]) << 32 | quint64(u[3]) << 48;
 }
 
 } // namespace
@@ -234,8 +247,42 @@ int ICWMatcher::addChild(int node, char16_t c)
     return int(m_nodes.size()) - 1;
 }
 
-void ICWMatcher::build(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow)
+void ICWMatcher::build(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow,
+                       const std::vector<QString>* records)
 {
+    // With the records known, a name holding a run of units found in no record can match
+    // none: most of a big file's names (tens of thousands) are left out that way. Runs of
+    // eight units (hashed; a collision only keeps a name) for names that long, of four for
+    // shorter ones.
+    std::vector<quint64> grams4, grams8;
+    if (records) {
+        for (const QString& r : *records) {
+            if (r.size() < kMinNameLength)
+                continue;
+            const QString upper = r.toUpper();
+            for (qsizetype i = 0; i + 4 <= upper.size(); ++i)
+                grams4.push_back(gramAt(upper, i));
+            for (qsizetype i = 0; i + 8 <= upper.size(); ++i)
+                grams8.push_back(gramAt(upper, i) * 0x9E3779B97F4A7C15ull ^ gramAt(upper, i + 4));
+        }
+        for (std::vector<quint64>* g : {&grams4, &grams8}) {
+            std::sort(g->begin(), g->end());
+            g->erase(std::unique(g->begin(), g->end()), g->end());
+        }
+    }
+    const auto possible = [&](const QString& upper) {
+        const bool longName = upper.size() >= 8;
+        const std::vector<quint64>& grams = longName ? grams8 : grams4;
+        const qsizetype width = longName ? 8 : 4;
+        for (qsizetype i = 0; i + width <= upper.size(); ++i) {
+            const quint64 key = longName ? gramAt(upper, i) * 0x9E3779B97F4A7C15ull ^ gramAt(upper, i + 4)
+                                         : gramAt(upper, i);
+            if (!std::binary_search(grams.begin(), grams.end(), key))
+                return false;
+        }
+        return true;
+    };
+
     // Names shorter than four characters never match; names equal once upper-cased are one
     // pattern.
     std::vector<QString> patterns;
@@ -247,6 +294,8 @@ void ICWMatcher::build(const std::vector<QString>& distinctNames, const std::vec
         if (distinctNames[d].size() < kMinNameLength)
             continue;
         QString upper = distinctNames[d].toUpper();
+        if (records && !possible(upper))
+            continue;
         auto it = byUpper.constFind(upper);
         if (it == byUpper.constEnd()) {
             it = byUpper.insert(upper, int(patterns.size()));
@@ -385,7 +434,11 @@ bool applyICWFile(SharedState& s, Host& host, const QString& path)
 
     const Grid& seg = s.tmsGrid2;
     const Grid& icw = s.tmsICW;
-    ICWMatcher matcher(names.distinct, names.ofRow);
+    std::vector<QString> records;
+    records.reserve(std::size_t(std::max(0, icw.RowCount() - 1)));
+    for (int r = 1; r < icw.RowCount(); ++r)
+        records.push_back(icw.Cell(0, r));
+    ICWMatcher matcher(names.distinct, names.ofRow, records);
     // Columns 1 to 5 of the re-read rows; wider files do not spill into Total.
     const int lastCol = std::min(seg.ColumnCount() - 1, int(ColSNPs));
     const bool parse = s.MainForm.Settings.ParseICW;

@@ -47,11 +47,16 @@ public:
     explicit ICWMatcher(const std::vector<QString>& segmentNames);
     // The distinct names, and for each segment row the index of its name among them.
     ICWMatcher(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow);
+    // The same, for the given records only: a name with four upper-cased units in a row that
+    // occur in none of them can match none, and is left out of the automaton.
+    ICWMatcher(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow,
+               const std::vector<QString>& records);
     // The rows, in increasing order, whose name icwName takes.
     void match(const QString& icwName, std::vector<int>& rows);
 
 private:
-    void build(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow);
+    void build(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow,
+               const std::vector<QString>* records);
     int child(int node, char16_t c) const;
     int addChild(int node, char16_t c);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include <QDir>
@@ -125,16 +126,30 @@ TEST(IcwRule, FastMatchingEqualsThePlainRuleOnRandomInputs)
         const int rowsInFile = 1 + int(rng() % 300);
         for (int i = 0; i < rowsInFile; ++i) // repeat some names, as segment files do
             segments.push_back(i > 0 && rng() % 3 == 0 ? segments[rng() % segments.size()] : word(1, 7));
+        std::vector<QString> records;
+        for (int r = 0; r < 60; ++r)
+            records.push_back(r % 4 == 0 ? segments[rng() % segments.size()] + word(0, 5) : word(1, 14));
+        // Also built knowing the records, which leaves out names no record can hold.
+        std::vector<QString> distinct;
+        std::vector<int> ofRow;
+        for (const QString& name : segments) {
+            auto at = std::find(distinct.begin(), distinct.end(), name);
+            if (at == distinct.end())
+                at = distinct.insert(at, name);
+            ofRow.push_back(int(at - distinct.begin()));
+        }
         ICWMatcher matcher(segments);
-        std::vector<int> fast;
-        for (int r = 0; r < 60; ++r) {
-            const QString record = r % 4 == 0 ? segments[rng() % segments.size()] + word(0, 5) : word(1, 14);
+        ICWMatcher narrowed(distinct, ofRow, records);
+        std::vector<int> fast, fastNarrowed;
+        for (const QString& record : records) {
             std::vector<int> plain;
             for (int h = 0; h < int(segments.size()); ++h)
                 if (icwNameMatches(record, segments[std::size_t(h)]))
                     plain.push_back(h);
             matcher.match(record, fast);
+            narrowed.match(record, fastNarrowed);
             ASSERT_EQ(fast, plain) << "round " << round << " record " << record.toStdString();
+            ASSERT_EQ(fastNarrowed, plain) << "round " << round << " record " << record.toStdString();
         }
     }
 }
