@@ -40,8 +40,9 @@ struct RereadNames {
 };
 
 // Re-reads the loaded segment file into tmsGrid2 as the import left it: match name in
-// column 0, chromosome to SNPs in 1 to 5, names and chromosomes trimmed, names decoded as
-// the import decodes them, cM in the locale's form when the import rewrote it.
+// column 0, chromosome to SNPs in 1 to 5, names trimmed and decoded as the import decodes
+// them, cM in the locale's form when the import rewrote it. The other cells are trimmed
+// as they are copied into the table: most rows are never copied.
 RereadNames rereadSegmentRows(SharedState& s)
 {
     Grid& g = s.tmsGrid2;
@@ -65,7 +66,6 @@ RereadNames rereadSegmentRows(SharedState& s)
     byName.reserve(std::min(g.RowCount() / 8 + 16, 1 << 16));
     std::vector<bool> changed; // per raw spelling: its normalised name differs
     std::vector<int> rawToName;
-    std::vector<std::pair<QString, QString>> chromosomes;
     QString lastRaw;
     int lastRawId = -1;
     for (int row = 1; row < g.RowCount(); ++row) {
@@ -100,20 +100,6 @@ RereadNames rereadSegmentRows(SharedState& s)
         names.ofRow.push_back(nameId);
         if (changed[std::size_t(rawId)])
             g.SetCell(ColName, row, names.distinct[std::size_t(nameId)]);
-
-        const QStringView chr = g.CellView(ColChr, row);
-        if (!chr.isEmpty() && (chr.front().unicode() <= ' ' || chr.back().unicode() <= ' ')) {
-            auto c = std::find_if(chromosomes.begin(), chromosomes.end(),
-                                  [&](const auto& known) { return QStringView(known.first) == chr; });
-            if (c == chromosomes.end() && chromosomes.size() < 64) {
-                chromosomes.emplace_back(chr.toString(), trimBlanks(chr).toString());
-                c = chromosomes.end() - 1;
-            }
-            if (c != chromosomes.end())
-                g.SetCell(ColChr, row, c->second);
-            else
-                g.SetCell(ColChr, row, trimBlanks(chr).toString());
-        }
     }
     rewriteDecimalSeparator(g, 1, s.LocaleFormat);
     return names;
