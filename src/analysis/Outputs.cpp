@@ -1,7 +1,10 @@
 #include "analysis/Outputs.h"
 
+#include <array>
+#include <memory>
 #include <vector>
 
+#include "analysis/MatchRecords.h"
 #include "analysis/Overlaps.h"
 #include "analysis/Pipeline.h"
 #include "colours/ColorText.h"
@@ -16,16 +19,15 @@ namespace velt {
 
 namespace {
 
-const QString kDash = QStringLiteral("-");
-
 void clearMatchRows(Grid& m)
 {
     if (m.RowCount() > 1)
         m.ClearCells(0, 1, m.ColumnCount() - 1, m.RowCount() - 1);
 }
 
-// Steps shared by both bulk outputs: an empty list, no header sorting.
-void beginBulkOutput(SharedState& s)
+// Steps shared by both bulk outputs: an empty list, no header sorting. Their rows are kept
+// as records, made into text when read; the table is in its final order by now.
+MatchRecords& beginBulkOutput(SharedState& s)
 {
     Grid& m = s.MatchGrid;
     m.SortIndexes.clear();
@@ -33,6 +35,10 @@ void beginBulkOutput(SharedState& s)
     m.Mode = SortMode::None;
     s.MatchRow = 0;
     s.MatchRowsHandedOut = 0;
+    auto records = std::make_shared<MatchRecords>(s.tmsGrid, s.LocaleFormat);
+    MatchRecords& list = *records;
+    m.AttachRowSource(std::move(records), 1);
+    return list;
 }
 
 // Rows 1..MatchRow are final here. A consumer that streams them (the batch tool) takes
@@ -118,7 +124,7 @@ void outputByChromosome(SharedState& s, Host& host)
         s.LimitToChromosome = true;
         IndexChromosomeRows(s);
         s.MatchForm.pMFindRefEnabled = true;
-        beginBulkOutput(s);
+        MatchRecords& records = beginBulkOutput(s);
         LongPass pass(host, LongPass::Unit::Rows, LongPass::Cancel::Yes);
         const OverlapIndex index(t, s.LocaleFormat);
         const int rows = t.RowCount();
@@ -127,17 +133,12 @@ void outputByChromosome(SharedState& s, Host& host)
                 break;
             if (isNonMatching(t, r))
                 continue;
-            const int ref = ++s.MatchRow;
-            m.SetCell(0, ref, t.Cell(ColName, r));
-            m.SetCell(1, ref, chromosomeText(t, r));
-            m.SetCell(2, ref, QString());
-            m.SetCell(3, ref, QStringLiteral("Ref cM: "));
-            m.SetCell(4, ref, formatFixed4_1(cmOrZero(s, r), s.LocaleFormat));
-            for (int c = 0; c < 5; ++c) {
-                m.SetColor(c, ref, t.Color(c, r));
-                m.SetFontStyles(c, ref, StyleBold);
-            }
-            ScanMatches(s, r, &index);
+            ++s.MatchRow;
+            std::array<Argb, 5> fills;
+            for (int c = 0; c < 5; ++c)
+                fills[std::size_t(c)] = t.Color(c, r);
+            records.addReference(r, cmOrZero(s, r), fills);
+            ScanMatches(s, r, &index, &records);
             rowsFinal(s);
         }
         stopped = pass.stopped();
@@ -162,7 +163,7 @@ void outputByName(SharedState& s, Host& host)
         t.MultiColumn = multi;
         t.SortIndexes = saved;
         s.MatchForm.pMFindRefEnabled = true;
-        beginBulkOutput(s);
+        MatchRecords& records = beginBulkOutput(s);
         LongPass pass(host, LongPass::Unit::Names, LongPass::Cancel::Yes);
 
         const OverlapIndex index(t, s.LocaleFormat);
@@ -182,23 +183,15 @@ void outputByName(SharedState& s, Host& host)
                 break;
             const QString& name = s.NameList.at(i);
             const int header = ++s.MatchRow;
-            m.SetCell(0, header, name);
-            m.SetCell(1, header, QString());
-            m.SetCell(2, header, QString());
-            m.SetCell(3, header, QStringLiteral("Matches: "));
-            m.SetCell(4, header, QString());
             Argb fill = 0;
             if (i < s.ColorList.size()) {
                 const Hsl hsl = ColorToHSL(TextToColor(s.ColorList[i]));
                 fill = HSLToColor(hsl.h, hsl.s, lightness);
             }
-            for (int c = 0; c < 5; ++c) {
-                m.SetFontStyles(c, header, StyleBold);
-                m.SetColor(c, header, fill);
-            }
+            const int headerRecord = records.addNameHeader(name, fill);
             const std::vector<int>& own = rowsOfName[std::size_t(i)];
             if (own.empty()) {
-                m.SetCell(4, header, QStringLiteral("0"));
+                records.setHeaderCount(headerRecord, 0);
                 continue;
             }
             int written = 0;
@@ -207,32 +200,28 @@ void outputByName(SharedState& s, Host& host)
                 // one segment at a time, then hand the rows on as each segment's are made.
                 // Only one segment's matches are ever held, not all of a name's.
                 for (int r : own) {
-                    ScanMatches(s, r, &index);
+                    ScanMatches(s, r, &index, &records);
                     written += s.MatchRow - header;
                     s.MatchRow = header;
                     m.SetRowCount(header + 1);
                 }
-                m.SetCell(4, header, QString::number(written));
+                records.setHeaderCount(headerRecord, written);
                 for (int r : own) {
                     if (!pass.step(i, names)) // a failed write ends a long name early too
                         break;
-                    ScanMatches(s, r, &index);
+                    ScanMatches(s, r, &index, &records);
                     rowsFinal(s);
                 }
             } else {
                 for (int r : own)
-                    ScanMatches(s, r, &index);
+                    ScanMatches(s, r, &index, &records);
                 written = s.MatchRow - header;
-                m.SetCell(4, header, QString::number(written));
+                records.setHeaderCount(headerRecord, written);
             }
             if (written == 0) {
                 // One row says so, naming the chromosome of the name's first segment.
-                const int none = ++s.MatchRow;
-                m.SetCell(0, none, QStringLiteral("No matching records"));
-                m.SetCell(1, none, chromosomeText(t, own.front()));
-                m.SetCell(2, none, kDash);
-                m.SetCell(3, none, kDash);
-                m.SetCell(4, none, kDash);
+                ++s.MatchRow;
+                records.addNoMatches(own.front());
             }
             rowsFinal(s);
         }

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <optional>
 
+#include "analysis/MatchRecords.h"
 #include "state/Numbers.h"
 #include "state/SegmentTable.h"
 #include "state/SharedState.h"
@@ -119,7 +120,7 @@ std::vector<OverlapIndex::Hit> OverlapIndex::overlappingSegments(const Grid& gri
     return out;
 }
 
-void ScanMatches(SharedState& s, int R, const OverlapIndex* index)
+void ScanMatches(SharedState& s, int R, const OverlapIndex* index, MatchRecords* records)
 {
     const Grid& t = s.tmsGrid;
     Grid& m = s.MatchGrid;
@@ -141,6 +142,10 @@ void ScanMatches(SharedState& s, int R, const OverlapIndex* index)
         const float candCM = readCMOrZero(t, C, loc);
         const float est = estimateCM(refStart, refEnd, refCM, candStart, candEnd, candCM, olLength);
         ++s.MatchRow;
+        if (records) {
+            records->addMatch(C, olStart, olLength, est);
+            return;
+        }
         const int row = s.MatchRow;
         m.SetCell(0, row, t.Cell(ColName, C));
         m.SetCell(1, row, chromosomeTextView(t, C));

@@ -49,10 +49,14 @@ private:
     const QLocale& m_locale;
 };
 
+class MatchRecords;
+
 // Writes one match row per segment overlapping reference row R into MatchGrid, MatchRow
-// counting the rows written. With an index the candidates come from it; without one every
-// row of the table is tried. Both give the same rows, in row order.
-void ScanMatches(SharedState& state, int referenceRow, const OverlapIndex* index = nullptr);
+// counting the rows written: as cells, or as records when given them (the bulk lists).
+// With an index the candidates come from it; without one every row of the table is tried.
+// Both give the same rows, in row order.
+void ScanMatches(SharedState& state, int referenceRow, const OverlapIndex* index = nullptr,
+                 MatchRecords* records = nullptr);
 
 // The estimated cM of an overlap: the smaller segment's cM pro-rated by its overlapped share.
 float estimateCM(int refStart, int refEnd, float refCM, int candStart, int candEnd, float candCM,

@@ -61,6 +61,7 @@ void Grid::SetColumnCount(int n)
     if (n == m_columns)
         return;
     if (n < m_columns) {
+        settleSource();
         if (int(m_store.size()) > n)
             m_store.resize(std::size_t(n));
         if (int(m_colWidths.size()) > n)
@@ -72,17 +73,22 @@ void Grid::SetColumnCount(int n)
 
 int Grid::UsedColumnCount() const
 {
-    for (int c = std::min(int(m_store.size()), m_columns) - 1; c >= 0; --c) {
+    const int fromSource = m_source && m_source->rowCount() > 0 ? std::min(m_source->columnCount(), m_columns) : 0;
+    for (int c = std::min(int(m_store.size()), m_columns) - 1; c >= fromSource; --c) {
         const std::vector<CellText>& cells = m_store[std::size_t(c)].cells;
         if (std::any_of(cells.begin(), cells.end(), [](const CellText& t) { return !t.isEmpty(); }))
             return c + 1;
     }
-    return 0;
+    return fromSource;
 }
 
 void Grid::SetRowCount(int n)
 {
     n = std::max(1, n);
+    if (m_source && n < sourceEnd()) {
+        m_source->truncate(std::max(0, n - m_sourceFirst));
+        touchStructure();
+    }
     if (n == m_rowCount && m_heldRows == n)
         return;
     // Cells written beyond the old count are kept up to the new count, dropped past it.
@@ -119,6 +125,13 @@ Grid::Column& Grid::columnAt(int col)
 
 const CellText* Grid::cellAt(int col, int row) const
 {
+    if (sourced(row)) {
+        if (col < 0 || col >= m_source->columnCount())
+            return nullptr;
+        CellText& made = m_madeCells[m_madeNext++ % MadeSlots];
+        made = m_source->cell(col, row - m_sourceFirst);
+        return made.isEmpty() ? nullptr : &made;
+    }
     if (row < 0 || col < 0 || col >= int(m_store.size()))
         return nullptr;
     const std::vector<CellText>& cells = m_store[std::size_t(col)].cells;
@@ -141,6 +154,8 @@ void Grid::storeCell(int col, int row, CellText&& text)
 {
     if (col < 0 || row < 0)
         return;
+    if (sourced(row))
+        settleSource();
     holdRows(row + 1);
     std::vector<CellText>* cells = col < int(m_store.size()) ? &m_store[std::size_t(col)].cells : nullptr;
     if (!cells || row >= int(cells->size())) {
@@ -195,6 +210,7 @@ void Grid::reserveRows(int rows)
 
 void Grid::appendCells(std::vector<CellText>& cells, int width)
 {
+    settleSource();
     const int row = m_rowCount;
     if (row < m_heldRows) {
         // A row held beyond the count is replaced whole.
@@ -233,6 +249,7 @@ void Grid::appendCells(std::vector<CellText>& cells, int width)
 
 void Grid::Clear()
 {
+    m_source.reset();
     for (Column& c : m_store) {
         c.cells.clear();
         c.props.clear();
@@ -247,6 +264,13 @@ void Grid::ClearCells(int col0, int row0, int col1, int row1)
 {
     row0 = std::max(0, row0);
     col0 = std::max(0, col0);
+    if (m_source && row0 < sourceEnd() && row1 >= m_sourceFirst) {
+        if (col0 == 0 && col1 >= m_source->columnCount() - 1 && row0 <= m_sourceFirst && row1 >= sourceEnd() - 1) {
+            m_source.reset(); // all its rows emptied
+            touchStructure();
+        } else
+            settleSource();
+    }
     for (int col = col0; col <= col1 && col < int(m_store.size()); ++col) {
         Column& c = m_store[std::size_t(col)];
         for (int row = row0; row <= row1 && row < int(c.cells.size()); ++row)
@@ -275,6 +299,7 @@ void eraseRelocating(std::vector<CellText>& cells, std::size_t at)
 
 void Grid::DeleteRow(int row)
 {
+    settleSource();
     if (row < 0 || row >= m_heldRows)
         return;
     for (Column& c : m_store) {
@@ -316,6 +341,7 @@ void Grid::DeleteRows(const std::vector<int>& rows)
 {
     if (rows.empty())
         return;
+    settleSource();
     std::vector<char> doomed(std::size_t(m_heldRows), 0);
     int removed = 0, removedBelowCount = 0;
     for (int r : rows) {
@@ -343,6 +369,7 @@ void Grid::DeleteColumn(int col)
 {
     if (col < 0 || col >= m_columns)
         return;
+    settleSource();
     if (col < int(m_store.size()))
         m_store.erase(m_store.begin() + col);
     if (col < int(m_colWidths.size()))
@@ -353,6 +380,7 @@ void Grid::DeleteColumn(int col)
 
 void Grid::InsertRow(int row)
 {
+    settleSource();
     row = std::clamp(row, 0, m_rowCount);
     for (Column& c : m_store) {
         if (row < int(c.cells.size()))
@@ -364,6 +392,37 @@ void Grid::InsertRow(int row)
     ++m_heldRows;
     ++m_rowCount;
     touchStructure();
+}
+
+void Grid::AttachRowSource(std::shared_ptr<RowSource> source, int firstRow)
+{
+    m_source = std::move(source);
+    m_sourceFirst = std::max(1, firstRow);
+    touchStructure();
+}
+
+void Grid::settleSource()
+{
+    if (!m_source)
+        return;
+    const std::shared_ptr<RowSource> source = std::move(m_source);
+    m_source.reset();
+    const int rows = source->rowCount(), columns = source->columnCount();
+    GridUpdate update(*this);
+    for (int i = 0; i < rows; ++i) {
+        const int row = m_sourceFirst + i;
+        for (int col = 0; col < columns; ++col) {
+            if (CellText text = source->cell(col, i); !text.isEmpty())
+                storeCell(col, row, std::move(text));
+            const RowSource::Style style = source->style(col, i);
+            if (style.fill != 0 || style.fontColor != 0 || style.styles != 0) {
+                Props& p = propsAt(col, row);
+                p.fill = style.fill;
+                p.fontColor = style.fontColor;
+                p.styles = style.styles;
+            }
+        }
+    }
 }
 
 void Grid::BeginUpdate()
@@ -431,6 +490,8 @@ void Grid::touchSelection()
 
 Grid::Props& Grid::propsAt(int col, int row)
 {
+    if (sourced(row))
+        settleSource();
     holdRows(row + 1);
     std::vector<Props>& props = columnAt(col).props;
     if (row >= int(props.size())) {
@@ -445,6 +506,14 @@ Grid::Props& Grid::propsAt(int col, int row)
 
 const Grid::Props* Grid::propsIf(int col, int row) const
 {
+    if (sourced(row)) {
+        if (col < 0 || col >= m_source->columnCount())
+            return nullptr;
+        const RowSource::Style style = m_source->style(col, row - m_sourceFirst);
+        Props& made = m_madeProps[m_madeNext++ % MadeSlots];
+        made = Props{style.fill, style.fontColor, style.styles, 0};
+        return &made;
+    }
     if (row < 0 || col < 0 || col >= int(m_store.size()))
         return nullptr;
     const std::vector<Props>& props = m_store[std::size_t(col)].props;
@@ -599,6 +668,7 @@ void Grid::HeaderClickSort(int col, bool shift)
 // all numbers or all text, and a consistent order when a column mixes them.
 void Grid::sortBy(const std::vector<SortIndex>& keys)
 {
+    settleSource();
     const int first = 1;
     const int n = m_rowCount - first;
     if (n < 2 || keys.empty())

@@ -7,8 +7,10 @@
 // Columns are numbered from 0. Reading outside the grid gives "" (and 0 for properties);
 // writing beyond the last row or column grows the grid.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QLocale>
@@ -77,6 +79,23 @@ public:
     virtual void cellsChanged(int col0, int row0, int col1, int row1) = 0; // a block of cells
     virtual void selectionChanged() = 0;
     virtual void topRowChanged(int row) = 0;
+};
+
+// Rows whose cells are made when they are read: a list of millions of rows keeps a small
+// record per row, and only the rows that are shown, saved or searched become text.
+class RowSource {
+public:
+    struct Style {
+        Argb fill = 0;
+        Argb fontColor = 0;
+        std::uint8_t styles = 0;
+    };
+    virtual ~RowSource() = default;
+    virtual int rowCount() const = 0;
+    virtual int columnCount() const = 0;
+    virtual CellText cell(int col, int index) const = 0; // index 0 is the first row it gives
+    virtual Style style(int col, int index) const = 0;
+    virtual void truncate(int rows) = 0; // keeps the first rows
 };
 
 class Grid {
@@ -210,6 +229,15 @@ public:
     void AddObserver(GridObserver* o);
     void RemoveObserver(GridObserver* o);
 
+    // --- rows made on reading ---
+    // Rows firstRow.. come from the source, as many as it holds, until a change reaches
+    // them: writing into one, or a sort or a row insertion or deletion, first turns them
+    // all into cells; emptying them (Clear, or ClearCells over all of them) lets the source
+    // go, and a lower row count shortens it. A view of such a cell lasts for the next 63
+    // cells read from the source, not until the cell changes.
+    void AttachRowSource(std::shared_ptr<RowSource> source, int firstRow);
+    RowSource* AttachedRowSource() const { return m_source.get(); }
+
 private:
     struct Props {
         Argb fill = 0;
@@ -238,6 +266,9 @@ private:
     void touchStructure();
     void touchSelection();
     void sortBy(const std::vector<SortIndex>& keys);
+    int sourceEnd() const { return m_source ? m_sourceFirst + m_source->rowCount() : 0; }
+    bool sourced(int row) const { return m_source && row >= m_sourceFirst && row < sourceEnd(); }
+    void settleSource(); // turns the source's rows into cells and lets it go
     FoundCell searchFrom(int col, int row);
     template <typename F> void notify(F&& f);
 
@@ -260,6 +291,13 @@ private:
     bool m_findActive = false;
     TextEncoding m_lastEncoding = TextEncoding::Ansi;
     std::vector<GridObserver*> m_observers;
+    std::shared_ptr<RowSource> m_source;
+    int m_sourceFirst = 1;
+    // Cells and properties made from the source, handed out in turn.
+    static constexpr std::size_t MadeSlots = 64;
+    mutable std::array<CellText, MadeSlots> m_madeCells;
+    mutable std::array<Props, MadeSlots> m_madeProps;
+    mutable std::size_t m_madeNext = 0;
 };
 
 // Holds a grid in a bulk update for a scope, so an exception cannot leave it updating.

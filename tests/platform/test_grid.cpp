@@ -370,3 +370,97 @@ TEST(Grid, SortMatchesThePairwiseRuleOnRandomTables)
         ASSERT_EQ(column(g, 2), expectedOrder) << "round " << round;
     }
 }
+
+namespace {
+
+// Rows "r<i>" / "<i*10>" made on reading; the first column of each row is bold.
+class CountingSource final : public RowSource {
+public:
+    explicit CountingSource(int rows) : m_rows(rows) {}
+    int rowCount() const override { return m_rows; }
+    int columnCount() const override { return 2; }
+    CellText cell(int col, int index) const override
+    {
+        return CellText(col == 0 ? QStringLiteral("r%1").arg(index) : QString::number(index * 10));
+    }
+    Style style(int col, int) const override { return col == 0 ? Style{0xFF112233, 0, StyleBold} : Style{}; }
+    void truncate(int rows) override { m_rows = std::min(m_rows, rows); }
+    int m_rows;
+};
+
+QStringList rowTexts(const Grid& g, int row)
+{
+    return {g.Cell(0, row), g.Cell(1, row), g.Cell(2, row)};
+}
+
+} // namespace
+
+// A source's rows read like cells; any change that reaches them turns them into cells first,
+// emptying them lets the source go, a lower row count shortens it.
+TEST(Grid, RowsFromASourceReadAsCellsUntilAChangeReachesThem)
+{
+    const auto attached = [] {
+        Grid g(3, 1);
+        g.SetCell(0, 0, QStringLiteral("head"));
+        auto source = std::make_shared<CountingSource>(4);
+        g.AttachRowSource(source, 1);
+        g.SetRowCount(5);
+        return std::make_pair(std::move(g), source);
+    };
+    {
+        auto [g, source] = attached();
+        EXPECT_EQ(rowTexts(g, 2), (QStringList{"r1", "10", ""}));
+        EXPECT_EQ(g.CellView(0, 4), u"r3");
+        EXPECT_EQ(g.Color(0, 1), 0xFF112233u);
+        EXPECT_EQ(g.FontStyles(1, 1), 0);
+        EXPECT_EQ(g.Cell(0, 0), "head");
+        EXPECT_EQ(g.UsedColumnCount(), 2);
+        EXPECT_EQ(g.FindFirst(QStringLiteral("r2")).row, 3);
+        // Views outlive many later reads.
+        const QStringView first = g.CellView(0, 1);
+        for (int i = 0; i < 40; ++i)
+            (void)g.Cell(1, 1 + i % 4);
+        EXPECT_EQ(first, u"r0");
+    }
+    {
+        auto [g, source] = attached();
+        g.SetRowCount(3); // shortens the source: rows 1 and 2 stay
+        EXPECT_EQ(source->m_rows, 2);
+        EXPECT_EQ(g.Cell(0, 2), "r1");
+        EXPECT_EQ(g.Cell(0, 3), "");
+    }
+    {
+        auto [g, source] = attached();
+        g.SetCell(2, 3, QStringLiteral("new")); // a write turns every row into cells
+        EXPECT_EQ(g.AttachedRowSource(), nullptr);
+        EXPECT_EQ(rowTexts(g, 3), (QStringList{"r2", "20", "new"}));
+        EXPECT_EQ(rowTexts(g, 4), (QStringList{"r3", "30", ""}));
+        EXPECT_EQ(g.FontStyles(0, 4), StyleBold);
+    }
+    {
+        auto [g, source] = attached();
+        g.SortData(1, SortDirection::Descending);
+        EXPECT_EQ(column(g, 0), (QStringList{"r3", "r2", "r1", "r0"}));
+        EXPECT_EQ(g.Color(0, 1), 0xFF112233u); // properties move with their rows
+    }
+    {
+        auto [g, source] = attached();
+        g.DeleteRow(1);
+        EXPECT_EQ(column(g, 0), (QStringList{"r1", "r2", "r3"}));
+    }
+    {
+        auto [g, source] = attached();
+        g.ClearCells(0, 2, 1, 2); // part of the rows: the rest stay
+        EXPECT_EQ(rowTexts(g, 2), (QStringList{"", "", ""}));
+        EXPECT_EQ(rowTexts(g, 3), (QStringList{"r2", "20", ""}));
+        g.ClearCells(0, 1, 2, 4);
+        EXPECT_EQ(column(g, 0), (QStringList{"", "", "", ""}));
+    }
+    {
+        auto [g, source] = attached();
+        g.ClearCells(0, 1, 1, 4); // all of them: the source goes
+        EXPECT_EQ(g.AttachedRowSource(), nullptr);
+        EXPECT_EQ(column(g, 0), (QStringList{"", "", "", ""}));
+        EXPECT_EQ(g.Color(0, 1), 0u);
+    }
+}
