@@ -121,6 +121,13 @@ void NameList::build(int count, const std::function<QString(int)>& nameAt)
     // Room for every row's string up to a cap: a small file should not pay for clearing
     // a cache sized for a million rows.
     m_seen.assign(std::bit_ceil(std::size_t(std::clamp(count, 16, 1 << 16))), SeenName{});
+    // A match has a few dozen segments: room for an eighth of the rows as names spares the
+    // tables their growing.
+    const int expected = std::min(count / 8 + 16, 1 << 16);
+    m_byKey.reserve(expected);
+    m_formSlots.assign(std::bit_ceil(std::size_t(2 * expected)), FormSlot{});
+    m_forms.reserve(std::size_t(expected));
+    m_formEntry.reserve(std::size_t(expected));
     // Pass 1, in row order: every row costs one probe of the spelling table; only a
     // spelling not met before goes to the key and the collator. Entries are numbered as
     // first met. A row sharing the previous row's string is that spelling again.
