@@ -704,7 +704,7 @@ QString usageText()
         "                       (needs -o)\n"
         "  --picture FILE       draw the chromosome browser of every row into FILE (.png, .svg\n"
         "                       or .pdf); the CSV is then written only with -o\n"
-        "  --names \"A;B;C\"     with --picture: draw these names (default: those the window\n"
+        "  --names \"A;B;C\"      with --picture: draw these names (default: those the window\n"
         "                       checks first)\n"
         "  --chromosome N       with --picture: the single view of chromosome N (1-22, X)\n"
         "  -h, --help           show this text\n"
