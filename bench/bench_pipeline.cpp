@@ -1,6 +1,7 @@
 // bench_pipeline [ROWS...]: loads generated FTDNA segment files (100,000 and 1,000,000
 // segments unless told) and runs the preparation pipeline on each without a window,
-// printing the seconds of every stage, the total, and the peak memory.
+// printing the seconds of every stage, the total, and the peak memory, then the seconds of
+// a header click on the processed table's names and on its cM.
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "datafiles/Import.h"
 #include "gensegments/Generator.h"
 #include "state/HeadlessHost.h"
+#include "state/SegmentTable.h"
 #include "state/SharedState.h"
 #include "BenchSupport.h"
 
@@ -77,6 +79,15 @@ int main(int argc, char** argv)
         std::printf("  processed in %.3f s (%s), status \"%s\", peak memory %.0f MB\n", total,
                     target == 0 ? "no target" : met ? "ok" : "MISSED", qPrintable(state.MainForm.lblStatus),
                     peakResidentBytes() / 1048576.0);
+
+        // Header clicks on the processed table, as the user sorts it: names, then cM.
+        Clock::time_point click = Clock::now();
+        state.tmsGrid.HeaderClickSort(velt::ColName, false);
+        const double onNames = seconds(click, Clock::now());
+        click = Clock::now();
+        state.tmsGrid.HeaderClickSort(velt::ColCM, false);
+        std::printf("  header click on names %.3f s, on cM %.3f s (target 0.3 s each)\n", onNames,
+                    seconds(click, Clock::now()));
     }
     return allMet ? 0 : 3;
 }
