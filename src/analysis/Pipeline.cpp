@@ -30,10 +30,15 @@ void setStatus(SharedState& s, Host& host, const char* text, bool pump = true)
 
 } // namespace
 
-void BuildNameList(SharedState& s)
+void BuildNameList(SharedState& s, LongPass* pass)
 {
     const Grid& g = s.tmsGrid;
-    s.NameList.build(g.RowCount() - 1, [&g](int i) { return RowName(g, i + 1); });
+    const int count = g.RowCount() - 1;
+    s.NameList.build(count, [&](int i) {
+        if (pass)
+            pass->step(i, count);
+        return RowName(g, i + 1);
+    });
 }
 
 void UpdateChromosomeLengths(SharedState& s)
@@ -187,11 +192,7 @@ void ProcessFile(SharedState& s, Host& host)
 
     {
         LongPass pass(host, LongPass::Unit::Rows);
-        const int count = g.RowCount() - 1;
-        s.NameList.build(count, [&](int i) {
-            pass.step(i, count);
-            return RowName(g, i + 1);
-        });
+        BuildNameList(s, &pass);
     }
     s.NameTotalCM.assign(std::size_t(s.NameList.count()), 0.0f);
 

@@ -8,10 +8,12 @@ namespace velt {
 
 struct SharedState;
 class Host;
+class LongPass;
 
 void ProcessFile(SharedState& state, Host& host);
 
-void BuildNameList(SharedState& state);
+// The name list of the table's rows, reporting its progress to pass when given one.
+void BuildNameList(SharedState& state, LongPass* pass = nullptr);
 void UpdateChromosomeLengths(SharedState& state);
 void IndexChromosomeRows(SharedState& state);
 void MarkOverlaps(SharedState& state, Host& host);
