@@ -464,3 +464,47 @@ TEST(Grid, RowsFromASourceReadAsCellsUntilAChangeReachesThem)
         EXPECT_EQ(g.Color(0, 1), 0u);
     }
 }
+
+// A cell keeps its text exactly whichever way it holds it (inside, or as a string of its
+// own), through copies, moves and reassignment; the boundaries are 11 and 12 units, a last
+// unit of 12 above U+00FF or 0, letters, and strings that own no data.
+TEST(CellText, KeepsEveryTextThroughCopiesAndMoves)
+{
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("7"),
+        QStringLiteral("  51,784,475"),             // 12 units ending in a digit
+        QStringLiteral("    1,234.56"),
+        QStringLiteral("12345678901"),              // 11 units
+        QStringLiteral("123456789012"),             // 12
+        QStringLiteral("1234567890123"),            // 13
+        QStringLiteral("12345678901") + QChar(0x0661), // 12, last unit above U+00FF
+        QStringLiteral("12345678901") + QChar(0),      // 12, last unit 0
+        QStringLiteral("12345678901") + QChar(0xE9),   // 12, last unit é (a letter)
+        QStringLiteral("Ann"),
+        QStringLiteral("Siobhán Ó Súilleabháin"),
+        QString::fromRawData(reinterpret_cast<const QChar*>(u"raw 1,234"), 9),
+        QStringLiteral(" X"),
+    };
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        const CellText made(text);
+        EXPECT_EQ(made.view(), QStringView(text));
+        EXPECT_EQ(made.toString(), text);
+        EXPECT_EQ(made.isEmpty(), text.isEmpty());
+        const CellText fromUnits(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+        EXPECT_EQ(fromUnits.view(), QStringView(text));
+
+        CellText copy = made;
+        CellText moved = std::move(copy);
+        EXPECT_TRUE(copy.isEmpty());
+        EXPECT_EQ(moved.toString(), text);
+        for (const QString& other : cases) { // every kind over every kind
+            CellText target(other);
+            target = moved;
+            EXPECT_EQ(target.toString(), text);
+            target = CellText(other);
+            EXPECT_EQ(target.toString(), other);
+        }
+    }
+}
