@@ -163,6 +163,7 @@ public:
     }
     void selectionChanged() override {}
     void topRowChanged(int) override {}
+    void gridDestroyed() override { m_table = nullptr; }
 
 private:
     static constexpr int ColChrCell = 1;

@@ -442,19 +442,21 @@ void Grid::EndUpdate()
 
 void Grid::AddObserver(GridObserver* o)
 {
-    if (o && std::find(m_observers.begin(), m_observers.end(), o) == m_observers.end())
-        m_observers.push_back(o);
+    std::vector<GridObserver*>& list = m_observers.list;
+    if (o && std::find(list.begin(), list.end(), o) == list.end())
+        list.push_back(o);
 }
 
 void Grid::RemoveObserver(GridObserver* o)
 {
-    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), o), m_observers.end());
+    std::vector<GridObserver*>& list = m_observers.list;
+    list.erase(std::remove(list.begin(), list.end(), o), list.end());
 }
 
 template <typename F> void Grid::notify(F&& f)
 {
     // A copy: an observer may register or leave while being told.
-    const std::vector<GridObserver*> observers = m_observers;
+    const std::vector<GridObserver*> observers = m_observers.list;
     for (GridObserver* o : observers)
         f(o);
 }

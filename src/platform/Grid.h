@@ -79,6 +79,8 @@ public:
     virtual void cellsChanged(int col0, int row0, int col1, int row1) = 0; // a block of cells
     virtual void selectionChanged() = 0;
     virtual void topRowChanged(int row) = 0;
+    // The grid is going (a window's grid may go before the views on it): forget it.
+    virtual void gridDestroyed() {}
 };
 
 // Rows whose cells are made when they are read: a list of millions of rows keeps a small
@@ -290,7 +292,21 @@ private:
     int m_findCol = 0, m_findRow = 0; // position of the last hit
     bool m_findActive = false;
     TextEncoding m_lastEncoding = TextEncoding::Ansi;
-    std::vector<GridObserver*> m_observers;
+    // Observers follow the grid object, not its content: a copy starts without any, an
+    // assignment keeps the target's, and they are told when the grid goes.
+    struct Observers {
+        std::vector<GridObserver*> list;
+        Observers() = default;
+        Observers(const Observers&) {}
+        Observers& operator=(const Observers&) { return *this; }
+        ~Observers()
+        {
+            const std::vector<GridObserver*> going = list;
+            for (GridObserver* o : going)
+                o->gridDestroyed();
+        }
+    };
+    Observers m_observers;
     std::shared_ptr<RowSource> m_source;
     int m_sourceFirst = 1;
     // Cells and properties made from the source, handed out in turn.

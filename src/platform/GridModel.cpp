@@ -69,7 +69,15 @@ GridModel::GridModel(Grid* grid, QObject* parent)
 
 GridModel::~GridModel()
 {
-    m_grid->RemoveObserver(this);
+    if (m_grid)
+        m_grid->RemoveObserver(this);
+}
+
+void GridModel::gridDestroyed()
+{
+    // Only while windows close: the view shows nothing from now on.
+    m_grid = nullptr;
+    m_rows = m_cols = 0;
 }
 
 void GridModel::setHeaderFill(Argb fill)
@@ -146,14 +154,14 @@ QVariant GridModel::cellData(int col, int row, int role) const
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || !m_grid)
         return {};
     return cellData(index.column(), gridRow(index.row()), role);
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::CheckStateRole)
+    if (!index.isValid() || role != Qt::CheckStateRole || !m_grid)
         return false;
     const int row = gridRow(index.row());
     if (!m_grid->HasCheckBox(index.column(), row))
@@ -166,7 +174,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_cols)
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_cols || !m_grid)
         return QAbstractTableModel::headerData(section, orientation, role);
     // A header check box tells accessibility clients its state, which they cannot see.
     if (role == Qt::AccessibleDescriptionRole && m_grid->HasCheckBox(section, 0))
@@ -180,7 +188,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 bool GridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                               int role)
 {
-    if (orientation != Qt::Horizontal || role != Qt::CheckStateRole
+    if (orientation != Qt::Horizontal || role != Qt::CheckStateRole || !m_grid
         || !m_grid->HasCheckBox(section, 0))
         return false;
     m_grid->SetCheckBoxState(section, 0, value.value<Qt::CheckState>() == Qt::Checked);
@@ -189,7 +197,7 @@ bool GridModel::setHeaderData(int section, Qt::Orientation orientation, const QV
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || !m_grid)
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (m_grid->HasCheckBox(index.column(), gridRow(index.row())))
@@ -207,11 +215,14 @@ void GridModel::syncCounts()
 
 void GridModel::gridReset()
 {
-    syncCounts();
+    if (m_grid)
+        syncCounts();
 }
 
 void GridModel::cellsChanged(int col0, int row0, int col1, int row1)
 {
+    if (!m_grid)
+        return;
     if (std::max(0, m_grid->RowCount() - 1) != m_rows || m_grid->ColumnCount() != m_cols) {
         syncCounts();
         return;

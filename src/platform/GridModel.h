@@ -52,6 +52,7 @@ public:
     void cellsChanged(int col0, int row0, int col1, int row1) override;
     void selectionChanged() override;
     void topRowChanged(int row) override;
+    void gridDestroyed() override;
 
 Q_SIGNALS:
     void gridSelectionChanged();

@@ -154,9 +154,11 @@ TMainForm::TMainForm(bool thresholdOverride, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
-    // The view holds a pointer into the state; let it go first.
+    // The views, here and in the other windows (this window's children), hold pointers into
+    // the state: they go before it, not after it as QWidget would delete them.
     delete tmsGrid;
     tmsGrid = nullptr;
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void TMainForm::attachWindows(TMatchForm* match, TAboutBox* about, TBrowserForm* browser, TDetailForm* detail,

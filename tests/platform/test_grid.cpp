@@ -104,8 +104,8 @@ TEST(Grid, ClearCellsRangeOnly)
 
 TEST(Grid, UpdateBracketsFoldIntoOneResetAtOutermostEnd)
 {
+    CountingObserver obs; // outlives the grid, which tells its observers when it goes
     Grid g(3, 3);
-    CountingObserver obs;
     g.AddObserver(&obs);
     g.BeginUpdate();
     g.BeginUpdate();
