@@ -75,18 +75,11 @@ void checkMatcher(const velt::Grid& icw)
     for (int r = 1; r < records; ++r)
         names.push_back(icw.Cell(0, r).trimmed());
     velt::ICWMatcher matcher(names);
-    // Built as the filter builds it: distinct names, and the records it will be asked about.
-    std::vector<QString> distinct, recordNames;
-    std::vector<int> ofRow;
-    for (const QString& name : names) {
-        auto at = std::find(distinct.begin(), distinct.end(), name);
-        if (at == distinct.end())
-            at = distinct.insert(at, name);
-        ofRow.push_back(int(at - distinct.begin()));
-    }
+    // Built as the filter builds it, knowing the records it will be asked about.
+    std::vector<QString> recordNames;
     for (int r = 1; r < records; ++r)
         recordNames.push_back(icw.Cell(0, r));
-    velt::ICWMatcher narrowed(distinct, ofRow, recordNames);
+    velt::ICWMatcher narrowed(names, &recordNames);
     std::vector<int> found, foundNarrowed;
     for (int r = 1; r < records; ++r) {
         const QString record = icw.Cell(0, r);

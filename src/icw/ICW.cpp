@@ -161,7 +161,7 @@ bool icwNameMatches(const QString& icwName, const QString& segmentName)
 
 // ---------------------------------------------------------------- matcher
 
-ICWMatcher::ICWMatcher(const std::vector<QString>& segmentNames)
+ICWMatcher::ICWMatcher(const std::vector<QString>& segmentNames, const std::vector<QString>* records)
 {
     std::vector<QString> distinct;
     std::vector<int> ofRow;
@@ -175,18 +175,13 @@ ICWMatcher::ICWMatcher(const std::vector<QString>& segmentNames)
         }
         ofRow.push_back(*it);
     }
-    build(distinct, ofRow, nullptr);
-}
-
-ICWMatcher::ICWMatcher(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow)
-{
-    build(distinctNames, nameOfRow, nullptr);
+    build(distinct, ofRow, records);
 }
 
 ICWMatcher::ICWMatcher(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow,
-                       const std::vector<QString>& records)
+                       const std::vector<QString>* records)
 {
-    build(distinctNames, nameOfRow, &records);
+    build(distinctNames, nameOfRow, records);
 }
 
 namespace {
@@ -424,7 +419,7 @@ bool applyICWFile(SharedState& s, Host& host, const QString& path)
     records.reserve(std::size_t(std::max(0, icw.RowCount() - 1)));
     for (int r = 1; r < icw.RowCount(); ++r)
         records.push_back(icw.Cell(0, r));
-    ICWMatcher matcher(names.distinct, names.ofRow, records);
+    ICWMatcher matcher(names.distinct, names.ofRow, &records);
     // Columns 1 to 5 of the re-read rows; wider files do not spill into Total.
     const int lastCol = std::min(seg.ColumnCount() - 1, int(ColSNPs));
     const bool parse = s.MainForm.Settings.ParseICW;

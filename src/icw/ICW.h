@@ -43,14 +43,13 @@ bool icwNameMatches(const QString& icwName, const QString& segmentName);
 // name (an Aho-Corasick automaton over UTF-16 code units).
 class ICWMatcher {
 public:
-    // One name per segment row.
-    explicit ICWMatcher(const std::vector<QString>& segmentNames);
-    // The distinct names, and for each segment row the index of its name among them.
-    ICWMatcher(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow);
-    // The same, for the given records only: a name with four upper-cased units in a row that
-    // occur in none of them can match none, and is left out of the automaton.
+    // One name per segment row. Given the records it will be asked about, a name with a run
+    // of upper-cased units that occurs in none of them can match none, and is left out of
+    // the automaton.
+    explicit ICWMatcher(const std::vector<QString>& segmentNames, const std::vector<QString>* records = nullptr);
+    // The same from the distinct names, and for each segment row the index of its name among them.
     ICWMatcher(const std::vector<QString>& distinctNames, const std::vector<int>& nameOfRow,
-               const std::vector<QString>& records);
+               const std::vector<QString>* records = nullptr);
     // The rows, in increasing order, whose name icwName takes.
     void match(const QString& icwName, std::vector<int>& rows);
 

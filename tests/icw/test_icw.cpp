@@ -129,17 +129,8 @@ TEST(IcwRule, FastMatchingEqualsThePlainRuleOnRandomInputs)
         std::vector<QString> records;
         for (int r = 0; r < 60; ++r)
             records.push_back(r % 4 == 0 ? segments[rng() % segments.size()] + word(0, 5) : word(1, 14));
-        // Also built knowing the records, which leaves out names no record can hold.
-        std::vector<QString> distinct;
-        std::vector<int> ofRow;
-        for (const QString& name : segments) {
-            auto at = std::find(distinct.begin(), distinct.end(), name);
-            if (at == distinct.end())
-                at = distinct.insert(at, name);
-            ofRow.push_back(int(at - distinct.begin()));
-        }
         ICWMatcher matcher(segments);
-        ICWMatcher narrowed(distinct, ofRow, records);
+        ICWMatcher narrowed(segments, &records); // leaves out names no record can hold
         std::vector<int> fast, fastNarrowed;
         for (const QString& record : records) {
             std::vector<int> plain;
