@@ -1,6 +1,9 @@
 #include "datafiles/Import.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
 
 #include <QFileInfo>
 #include <QHash>
@@ -198,6 +201,9 @@ SegmentLayout detectLayout(Grid& grid, const QLocale& locale, QString& caption)
 
 QString decodeNameAsUtf8(const QString& name)
 {
+    // ASCII reads the same either way: the name keeps its string, which its rows share.
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return name;
     bool allMapped = false;
     const QByteArray bytes = encodeWindows1252(name, &allMapped);
     if (allMapped && isValidUtf8(bytes))
@@ -271,28 +277,40 @@ bool finishSegmentLoad(SharedState& s, Host& host, const QString& path)
                              + normaliseName(s.MainForm.Caption.mid(kResultsFor.size()), s.DecodeNamesAsUtf8,
                                              throughAnsi);
     // Each distinct name as read is cleaned once, and all its rows share the one result:
-    // later passes then tell a row's name by its string's address. The rows of one match
-    // mostly follow each other and share their string as read, which a pointer compare
-    // settles before the hash is asked.
+    // later passes then tell a row's name by its string's address. The reader hands all
+    // rows of a match one string, so a table keyed by that address settles most rows before
+    // the text is hashed; holding the string keeps its address from going to other text.
     QHash<QString, QString> cleaned;
     cleaned.reserve(std::min(grid.RowCount() / 8 + 64, 1 << 16)); // room for a file's matches
+    struct Seen {
+        QString raw, clean;
+    };
+    std::vector<Seen> seen(std::bit_ceil(std::size_t(std::clamp(grid.RowCount() / 8, 16, 1 << 16))));
+    const std::size_t seenMask = seen.size() - 1;
     QString raw, name;
     for (int row = 1; row < grid.RowCount(); ++row) {
         QString cell = grid.Cell(ColName, row);
         if (row == 1 || cell.isEmpty() || cell.constData() != raw.constData() || cell.size() != raw.size()) {
             raw = std::move(cell);
-            auto it = cleaned.constFind(raw);
-            if (it == cleaned.constEnd()) {
-                QString clean = normaliseName(raw, s.DecodeNamesAsUtf8, throughAnsi);
-                if (layout == SegmentLayout::Source) {
-                    // Invisible marks are removed once the name is decoded: a name of marks alone is empty.
-                    clean = withoutFormatCharacters(clean).trimmed();
-                    if (clean.isEmpty() || clean == QLatin1String("--"))
-                        clean = QStringLiteral("--");
+            const auto address = reinterpret_cast<std::uintptr_t>(raw.constData());
+            Seen& slot = seen[((address >> 4) ^ (address >> 18)) & seenMask];
+            if (!raw.isEmpty() && slot.raw.constData() == raw.constData() && slot.raw.size() == raw.size()) {
+                name = slot.clean;
+            } else {
+                auto it = cleaned.constFind(raw);
+                if (it == cleaned.constEnd()) {
+                    QString clean = normaliseName(raw, s.DecodeNamesAsUtf8, throughAnsi);
+                    if (layout == SegmentLayout::Source) {
+                        // Invisible marks are removed once the name is decoded: a name of marks alone is empty.
+                        clean = withoutFormatCharacters(clean).trimmed();
+                        if (clean.isEmpty() || clean == QLatin1String("--"))
+                            clean = QStringLiteral("--");
+                    }
+                    it = cleaned.insert(raw, clean);
                 }
-                it = cleaned.insert(raw, clean);
+                name = it.value();
+                slot = Seen{raw, name};
             }
-            name = it.value();
         }
         const bool noName = layout == SegmentLayout::Source && name == QLatin1String("--");
         if (noName)

@@ -105,7 +105,8 @@ public:
     // known, which sizes the table of short texts.
     CsvParser(const Unit* p, qsizetype n, qsizetype total)
         : m_p(p), m_n(n), m_delim(detectDelimiter(p, n)), m_shortShift(64 - shortTableBits(total)),
-          m_short(std::size_t(1) << shortTableBits(total))
+          m_short(std::size_t(1) << shortTableBits(total)), m_longShift(64 - longTableBits(total)),
+          m_long(std::size_t(1) << longTableBits(total))
     {
         for (int b = 0; b < 256; ++b) {
             const int lower = b | 0x20;
@@ -204,6 +205,49 @@ private:
         return bits;
     }
 
+    // Match names recur all over a file, not only on neighbouring lines: a second table hands
+    // out one string per name, so all rows of a match share it (less memory, and later passes
+    // tell a row's name by its string's address). Each slot remembers the last text hashed to it.
+    struct LongText {
+        std::uint64_t key = 0;
+        std::basic_string<Unit> raw; // as read, so any encoding compares exactly
+        QString text;
+    };
+    // Room for the names of a large file (a few dozen segments each), fewer for small files.
+    static int longTableBits(qsizetype n)
+    {
+        int bits = 6;
+        while (bits < 16 && (qsizetype(1) << bits) * 1024 < n)
+            ++bits;
+        return bits;
+    }
+    static std::uint64_t longKey(const Unit* p, qsizetype n)
+    {
+        // The head, middle and tail of the text: enough to tell names apart, and a collision
+        // only costs a string of its own.
+        const char* b = reinterpret_cast<const char*>(p);
+        const std::size_t bytes = std::size_t(n) * sizeof(Unit);
+        std::uint64_t head = 0, mid = 0, tail = 0;
+        std::memcpy(&head, b, std::min<std::size_t>(bytes, 8));
+        if (bytes > 8)
+            std::memcpy(&tail, b + bytes - std::min<std::size_t>(bytes - 8, 8), std::min<std::size_t>(bytes - 8, 8));
+        if (bytes > 16)
+            std::memcpy(&mid, b + bytes / 2 - 4, 8);
+        return ((head * 0x9E3779B97F4A7C15ull) ^ (mid * 0xC2B2AE3D27D4EB4Full) ^ tail) + bytes;
+    }
+    const QString& longText(const Unit* p, qsizetype n)
+    {
+        const std::uint64_t key = longKey(p, n);
+        LongText& slot = m_long[(key * 0x9E3779B97F4A7C15ull) >> m_longShift];
+        if (slot.key != key || slot.raw.size() != std::size_t(n)
+            || std::memcmp(slot.raw.data(), p, std::size_t(n) * sizeof(Unit)) != 0) {
+            slot.key = key;
+            slot.raw.assign(p, std::size_t(n));
+            slot.text = Cells::make(p, n);
+        }
+        return slot.text;
+    }
+
     // Numbers and chromosome numbers: plain ASCII without letters, held in the cell itself.
     bool inlineField(const Unit* p, qsizetype n, std::vector<CellText>& row)
     {
@@ -273,7 +317,7 @@ private:
         } else {
             last.p = m_p + i;
             last.n = n;
-            last.text = Cells::make(m_p + i, n);
+            last.text = longText(m_p + i, n);
             put(row, last.text);
         }
         return j;
@@ -308,8 +352,9 @@ private:
         while (i < m_n && m_p[i] != m_delim && !isLineEnd(m_p[i]))
             ++i;
         m_scratch.append(m_p + tail, m_p + i);
-        if (!inlineField(m_scratch.data(), qsizetype(m_scratch.size()), row))
-            put(row, Cells::make(m_scratch.data(), qsizetype(m_scratch.size())));
+        const qsizetype n = qsizetype(m_scratch.size());
+        if (!inlineField(m_scratch.data(), n, row))
+            put(row, n > kShortUnits ? longText(m_scratch.data(), n) : Cells::make(m_scratch.data(), n));
         return i;
     }
 
@@ -320,6 +365,8 @@ private:
     std::vector<LastField> m_last;
     int m_shortShift;
     std::vector<ShortText> m_short;
+    int m_longShift;
+    std::vector<LongText> m_long;
     std::array<std::uint8_t, 256> m_class{};
     qsizetype m_pending = 0; // empty fields read but not yet added
     std::vector<CellText> m_row; // the line being read

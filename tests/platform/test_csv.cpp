@@ -123,6 +123,30 @@ TEST(CsvLoad, FieldsQuotesDelimitersAndLineEnds)
     }
 }
 
+// Names recur all over a file. Texts that differ only in the middle of a long name stay
+// apart, and the rows of one name share a single string, in every encoding and quoted or not.
+TEST(CsvLoad, RecurringLongTextsStayApartAndShareTheirString)
+{
+    const QString a = QStringLiteral("Annabel Rosamund Fitzwilliam-Smythe");
+    QString b = a;
+    b[9] = u'r'; // outside the name's first, middle and last eight bytes
+    QString c = a;
+    c[2] = u'm';
+    const QStringList names = {a, b, a, c, b, a, c};
+    QString file = QStringLiteral("Name,n\n");
+    for (int i = 0; i < names.size(); ++i)
+        file += (i % 2 ? u'"' + names[i] + u'"' : names[i]) + QStringLiteral(",%1\n").arg(i);
+    const QList<QByteArray> encodings = {file.toLatin1(), "\xEF\xBB\xBF" + file.toUtf8(), utf16(file, false)};
+    for (const QByteArray& bytes : encodings) {
+        Grid g(0, 1);
+        g.LoadFromCSVData(bytes);
+        ASSERT_EQ(g.RowCount(), 2 + names.size());
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_EQ(g.Cell(0, 2 + i), names[i]) << "row " << i;
+        EXPECT_EQ(g.CellView(0, 2 + 3).data(), g.CellView(0, 2 + 6).data()) << "quoted and plain";
+    }
+}
+
 TEST(CsvLoad, ByteOrderMarkDecidesTheEncoding)
 {
     const QString accented = QString::fromUtf8("Zoë,Łukasz €\r\nœ;1,2");
