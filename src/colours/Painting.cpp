@@ -71,15 +71,14 @@ void PaintNameColors(SharedState& s)
     for (int row = 1; row < g.RowCount(); ++row) {
         if (isNonMatching(g, row))
             continue;
-        const int i = s.NameList.indexOf(RowName(g, row));
+        const int i = RowNameIndex(s.NameList, g, row);
         if (i < 0 || i >= int(colors.size()))
             continue;
         if (!known[i]) {
             colors[i] = TextToColor(s.ColorList[i]);
             known[i] = 1;
         }
-        for (int col = 0; col < g.ColumnCount(); ++col)
-            g.SetColor(col, row, colors[i]);
+        g.SetRowColor(row, colors[i]);
     }
 }
 
@@ -98,8 +97,7 @@ void tbLuminanceChange(SharedState& s, Host&)
         auto it = relit.find(fill);
         if (it == relit.end())
             it = relit.emplace(fill, Relight(fill, lightness)).first;
-        for (int col = 0; col < g.ColumnCount(); ++col)
-            g.SetColor(col, row, it->second);
+        g.SetRowColor(row, it->second);
     }
     update.end();
     Q_EMIT s.doc.colorsChanged();

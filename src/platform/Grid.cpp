@@ -1,12 +1,16 @@
 #include "platform/Grid.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
-#include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <numeric>
 #include <type_traits>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h> // madvise
@@ -41,6 +45,53 @@ void reserveBig(std::vector<T>& v, std::size_t n)
 {
     v.reserve(n);
     adviseHugePages(v.data(), v.capacity() * sizeof(T));
+}
+
+// A double's bits as an unsigned number in the order of <: negatives flipped whole,
+// positives above them; -0 is taken as 0, which < holds equal to it.
+std::uint64_t orderedBits(double d)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(d == 0 ? 0.0 : d);
+    return (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+// The rows 0..n-1 ordered by a few keys (keys[j][row]) compared with <, the first key
+// first, rows with equal keys in their old order: a stable radix sort a byte at a time,
+// last key first. No key may be NaN. Bytes that all rows share cost no pass, so small
+// whole numbers (ranks, chromosomes, positions) take a few passes each.
+std::vector<int> radixOrder(const std::vector<std::vector<double>>& keys, int n, const std::function<void()>& busy)
+{
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    struct Item {
+        std::uint64_t bits;
+        int row;
+    };
+    std::vector<Item> a(order.size()), b(order.size());
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            a[i] = Item{orderedBits((*key)[std::size_t(order[i])]), order[i]};
+        std::array<std::array<std::uint32_t, 256>, 8> counts{};
+        for (const Item& item : a)
+            for (int d = 0; d < 8; ++d)
+                ++counts[std::size_t(d)][(item.bits >> (8 * d)) & 0xFF];
+        for (int d = 0; d < 8; ++d) {
+            std::array<std::uint32_t, 256>& count = counts[std::size_t(d)];
+            if (count[(a.front().bits >> (8 * d)) & 0xFF] == a.size())
+                continue; // every row has this byte: nothing would move
+            std::uint32_t at = 0;
+            for (std::uint32_t& c : count)
+                at += std::exchange(c, at);
+            for (const Item& item : a)
+                b[count[(item.bits >> (8 * d)) & 0xFF]++] = item;
+            a.swap(b);
+            if (busy)
+                busy();
+        }
+        for (std::size_t i = 0; i < a.size(); ++i)
+            order[i] = a[i].row;
+    }
+    return order;
 }
 
 } // namespace
@@ -333,6 +384,9 @@ void compact(std::vector<T>& v, const std::vector<char>& doomed)
         }
     }
     v.resize(out);
+    // A threshold removes most rows of a big table: their room goes back too.
+    if (v.capacity() > 4096 && out < v.capacity() / 2)
+        v.shrink_to_fit();
 }
 
 } // namespace
@@ -534,6 +588,15 @@ void Grid::SetColor(int col, int row, Argb fill)
         return;
     propsAt(col, row).fill = fill;
     touchCells(col, row, col, row);
+}
+
+void Grid::SetRowColor(int row, Argb fill)
+{
+    if (row < 0)
+        return;
+    for (int col = 0; col < m_columns; ++col)
+        propsAt(col, row).fill = fill;
+    touchCells(0, row, std::max(0, m_columns - 1), row);
 }
 
 std::uint8_t Grid::FontStyles(int col, int row) const
@@ -823,44 +886,61 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
     };
     if (prepared.size() <= 3 && std::all_of(prepared.begin(), prepared.end(), oneKind)) {
         // Plain values only (the sort by chromosome and positions, a header click): each
-        // row's keys are packed beside it, a descending one negated, and compared in place.
-        const auto sortPacked = [&](auto width) {
-            constexpr int K = decltype(width)::value;
-            struct Packed {
-                double key[K];
-                int row;
-            };
-            std::vector<Packed> packed(static_cast<std::size_t>(n));
-            for (int j = 0; j < K; ++j) {
-                const Key& k = prepared[std::size_t(j)];
-                const double sign = k.dir == SortDirection::Descending ? -1.0 : 1.0;
-                const bool numbers = k.kind.front() == Number;
-                for (int i = 0; i < n; ++i)
-                    packed[std::size_t(i)].key[j] =
-                        sign * (numbers ? k.number[std::size_t(i)] : double(k.rank[std::size_t(i)]));
+        // row's keys are one number, a descending one negated, and a radix sort orders
+        // them in a few passes over the rows.
+        std::vector<std::vector<double>> values;
+        bool anyNaN = false;
+        for (Key& k : prepared) {
+            const double sign = k.dir == SortDirection::Descending ? -1.0 : 1.0;
+            // The key's own numbers become its values; ranks are turned into numbers.
+            std::vector<double>& v = values.emplace_back();
+            if (k.kind.front() == Number)
+                v.swap(k.number);
+            else
+                v.assign(k.rank.begin(), k.rank.end());
+            std::vector<int>().swap(k.rank);
+            for (double& x : v) {
+                x *= sign;
+                anyNaN = anyNaN || std::isnan(x);
             }
-            for (int i = 0; i < n; ++i)
-                packed[std::size_t(i)].row = i;
-            std::stable_sort(packed.begin(), packed.end(), [&](const Packed& x, const Packed& y) {
-                if ((++compares & 0x3FFFF) == 0 && OnBusy)
-                    OnBusy();
-                for (int j = 0; j < K; ++j) {
-                    if (x.key[j] < y.key[j])
-                        return true;
-                    if (y.key[j] < x.key[j])
-                        return false;
-                }
-                return false;
-            });
-            for (int i = 0; i < n; ++i)
-                order[std::size_t(i)] = packed[std::size_t(i)].row;
-        };
-        if (prepared.size() == 1)
-            sortPacked(std::integral_constant<int, 1>());
-        else if (prepared.size() == 2)
-            sortPacked(std::integral_constant<int, 2>());
-        else
-            sortPacked(std::integral_constant<int, 3>());
+        }
+        if (!anyNaN) {
+            order = radixOrder(values, n, OnBusy);
+        } else {
+            // NaN is unordered: the comparison sort keeps its own treatment of it.
+            const auto sortPacked = [&](auto width) {
+                constexpr int K = decltype(width)::value;
+                struct Packed {
+                    double key[K];
+                    int row;
+                };
+                std::vector<Packed> packed(static_cast<std::size_t>(n));
+                for (int j = 0; j < K; ++j)
+                    for (int i = 0; i < n; ++i)
+                        packed[std::size_t(i)].key[j] = values[std::size_t(j)][std::size_t(i)];
+                for (int i = 0; i < n; ++i)
+                    packed[std::size_t(i)].row = i;
+                std::stable_sort(packed.begin(), packed.end(), [&](const Packed& x, const Packed& y) {
+                    if ((++compares & 0x3FFFF) == 0 && OnBusy)
+                        OnBusy();
+                    for (int j = 0; j < K; ++j) {
+                        if (x.key[j] < y.key[j])
+                            return true;
+                        if (y.key[j] < x.key[j])
+                            return false;
+                    }
+                    return false;
+                });
+                for (int i = 0; i < n; ++i)
+                    order[std::size_t(i)] = packed[std::size_t(i)].row;
+            };
+            if (prepared.size() == 1)
+                sortPacked(std::integral_constant<int, 1>());
+            else if (prepared.size() == 2)
+                sortPacked(std::integral_constant<int, 2>());
+            else
+                sortPacked(std::integral_constant<int, 3>());
+        }
     } else {
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             if ((++compares & 0x3FFFF) == 0 && OnBusy)
@@ -874,27 +954,35 @@ void Grid::sortBy(const std::vector<SortIndex>& keys)
         });
     }
 
-    // Each column is put in the new order in turn; rows held beyond the count stay.
+    // Each column is put in the new order in turn; rows held beyond the count stay. Cells,
+    // properties and selection marks all move by their bytes (a CellText holds nothing that
+    // points into itself), so one scratch area serves every column: gathered into it from
+    // all over the column, then copied back in one sweep, each cell moved exactly once.
+    std::unique_ptr<unsigned char[]> scratch;
+    std::size_t scratchBytes = 0;
     const auto permute = [&](auto& v) {
+        using T = typename std::remove_reference_t<decltype(v)>::value_type;
         if (int(v.size()) <= first)
             return;
         if (int(v.size()) < m_rowCount)
             v.resize(std::size_t(m_rowCount));
-        std::remove_reference_t<decltype(v)> sorted;
-        reserveBig(sorted, v.size());
-        for (int i = 0; i < first; ++i)
-            sorted.push_back(std::move(v[std::size_t(i)]));
+        constexpr std::size_t size = sizeof(T);
+        const std::size_t bytes = order.size() * size;
+        if (scratchBytes < bytes) {
+            scratch.reset(new unsigned char[bytes]);
+            scratchBytes = bytes;
+        }
+        unsigned char* to = scratch.get();
+        auto* rows = reinterpret_cast<unsigned char*>(v.data()) + std::size_t(first) * size;
         // A gather from all over the column: fetching a few rows ahead hides most of the
         // cache misses.
         constexpr std::size_t ahead = 16;
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (i + ahead < order.size())
-                __builtin_prefetch(&v[std::size_t(first + order[i + ahead])]);
-            sorted.push_back(std::move(v[std::size_t(first + order[i])]));
+                __builtin_prefetch(rows + std::size_t(order[i + ahead]) * size);
+            std::memcpy(to + i * size, rows + std::size_t(order[i]) * size, size);
         }
-        for (std::size_t i = std::size_t(m_rowCount); i < v.size(); ++i)
-            sorted.push_back(std::move(v[i]));
-        v.swap(sorted);
+        std::memcpy(static_cast<void*>(rows), to, bytes);
     };
     for (Column& c : m_store) {
         permute(c.cells);

@@ -140,6 +140,7 @@ public:
     // --- cell properties ---
     Argb Color(int col, int row) const;
     void SetColor(int col, int row, Argb fill);
+    void SetRowColor(int row, Argb fill); // every column of the row
     std::uint8_t FontStyles(int col, int row) const;
     void SetFontStyles(int col, int row, std::uint8_t styles);
     Argb FontColor(int col, int row) const;

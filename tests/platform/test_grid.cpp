@@ -371,6 +371,51 @@ TEST(Grid, SortMatchesThePairwiseRuleOnRandomTables)
     }
 }
 
+// Numbers of every sign and size, zeros of both signs and many ties, on one to three keys
+// in either direction: the order is that of < on the values, ties in table order.
+TEST(Grid, NumberSortMatchesAStableSortOfTheValues)
+{
+    const QStringList values = {"-0", "0", "0.0", "-3", "3", "2.5", "-2.5", "1e300", "-1e300", "7",
+                                "123456789", "-123456789", "0.001", "-0.001", "42", "1e-300"};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 24; ++round) {
+        const int keys = 1 + round % 3;
+        std::vector<QStringList> rows;
+        for (int i = 0; i < 500; ++i) {
+            QStringList row;
+            for (int k = 0; k < keys; ++k)
+                row << values[int(rng() % values.size())];
+            row << QString::number(i);
+            rows.push_back(row);
+        }
+        std::vector<SortIndex> indexes;
+        for (int k = 0; k < keys; ++k)
+            indexes.push_back({k, (round / 3 + k) % 2 ? SortDirection::Descending : SortDirection::Ascending});
+        Grid g = gridOf(rows);
+        g.MultiColumn = true;
+        g.SortIndexes = indexes;
+        g.SortIndexed();
+
+        std::vector<QStringList> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(), [&](const QStringList& a, const QStringList& b) {
+            for (const SortIndex& si : indexes) {
+                double x = a[si.column].toDouble(), y = b[si.column].toDouble();
+                if (si.direction == SortDirection::Descending)
+                    std::swap(x, y);
+                if (x < y)
+                    return true;
+                if (y < x)
+                    return false;
+            }
+            return false;
+        });
+        QStringList expectedOrder;
+        for (const QStringList& r : expected)
+            expectedOrder << r[keys];
+        ASSERT_EQ(column(g, keys), expectedOrder) << "round " << round;
+    }
+}
+
 namespace {
 
 // Rows "r<i>" / "<i*10>" made on reading; the first column of each row is bold.
