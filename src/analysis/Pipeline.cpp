@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -158,7 +159,7 @@ void MarkOverlaps(SharedState& s, Host& host)
             g.SetCell(ColTotal, row, noMatch);
             continue;
         }
-        const int i = s.NameList.indexOf(RowName(g, row));
+        const int i = RowNameIndex(s.NameList, g, row);
         if (i < 0) {
             g.SetCell(ColTotal, row, formatN(0, 2, 2, s.LocaleFormat));
             continue;
@@ -196,37 +197,53 @@ void ProcessFile(SharedState& s, Host& host)
     }
     s.NameTotalCM.assign(std::size_t(s.NameList.count()), 0.0f);
 
-    // The segments are taken by size, smallest first: each counts toward its name's total
-    // before the threshold can remove it, and X segments never count. The order matters
-    // only for the float sums, so it is an index sorted by cM rather than a move of every
-    // row; equal segments may then stand in any order, which the sort below allows. A cM
-    // cell that does not read counts as 0 (and so falls below any positive threshold).
+    // The segments count toward their names' totals smallest first, before the threshold
+    // can remove them; X segments never count. The order matters only for the float sums,
+    // so each name's sizes are gathered and sorted on their own rather than every row moved
+    // or the whole file sorted. A cM cell that does not read counts as 0 (and so falls below
+    // any positive threshold).
     setStatus(s, host, "Sorting by segment size...");
     const int rows = g.RowCount();
     struct Sized {
-        double cm;
-        int row;
         int name;
+        double cm;
     };
-    std::vector<Sized> bySize;
-    bySize.reserve(std::size_t(std::max(0, rows - 1)));
+    std::vector<Sized> sized;
+    sized.reserve(std::size_t(std::max(0, rows - 1)));
     std::vector<int> below;
+    std::vector<int> firstOf(s.NameList.count() + 1, 0);
     for (int row = 1; row < rows; ++row) {
         const std::optional<double> read = readCM(g.CellView(ColCM, row), s.LocaleFormat);
         const float v = read ? float(*read) : 0.0f;
         if (v < s.Threshold)
             below.push_back(row);
-        if (read && *read != 0 && chromosomeTextView(g, row) != QLatin1String("X"))
-            bySize.push_back(Sized{*read, row, s.NameList.indexOf(RowName(g, row))});
+        if (read && *read != 0 && chromosomeTextView(g, row) != QLatin1String("X")) {
+            const int name = RowNameIndex(s.NameList, g, row);
+            if (name >= 0) {
+                sized.push_back(Sized{name, *read});
+                ++firstOf[std::size_t(name) + 1];
+            }
+        }
     }
-    std::sort(bySize.begin(), bySize.end(), [](const Sized& a, const Sized& b) { return a.cm < b.cm; });
+    std::partial_sum(firstOf.begin(), firstOf.end(), firstOf.begin());
+    std::vector<double> sizes(sized.size());
+    {
+        std::vector<int> at(firstOf.begin(), firstOf.end() - 1);
+        for (const Sized& z : sized)
+            sizes[std::size_t(at[std::size_t(z.name)]++)] = z.cm;
+    }
+    std::vector<Sized>().swap(sized);
 
     if (s.Threshold < 8.0f)
         setStatus(s, host, "Removing segments below threshold...", false);
     host.processEvents();
-    for (const Sized& z : bySize) {
-        if (z.name >= 0)
-            s.NameTotalCM[std::size_t(z.name)] = s.NameTotalCM[std::size_t(z.name)] + float(z.cm);
+    for (int i = 0; i < s.NameList.count(); ++i) {
+        const auto from = sizes.begin() + firstOf[std::size_t(i)], to = sizes.begin() + firstOf[std::size_t(i) + 1];
+        std::sort(from, to);
+        float total = 0.0f;
+        for (auto it = from; it != to; ++it)
+            total = total + float(*it);
+        s.NameTotalCM[std::size_t(i)] = total;
     }
     g.DeleteRows(below);
 

@@ -18,6 +18,20 @@ namespace {
 // confirming handles that.
 QString caseBlindKey(const QString& name)
 {
+    // ASCII, most names: folding is lower case, the normal form changes nothing, and the
+    // controls are the only characters dropped.
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        QString key(name.size(), Qt::Uninitialized);
+        qsizetype out = 0;
+        for (const QChar c : name) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u == 0x7F)
+                continue;
+            key[out++] = QChar(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
+        }
+        key.truncate(out);
+        return key;
+    }
     QString key = name.toCaseFolded().normalized(QString::NormalizationForm_KC).toCaseFolded();
     qsizetype out = 0;
     for (qsizetype i = 0; i < key.size(); ++i) {
@@ -133,7 +147,7 @@ void NameList::build(int count, const std::function<QString(int)>& nameAt)
     // first met. A row sharing the previous row's string is that spelling again.
     for (int row = 0; row < count; ++row) {
         const QString name = nameAt(row);
-        SeenName& seen = seenSlot(name);
+        SeenName& seen = seenSlot(name.constData());
         if (sameString(name, seen.name))
             continue;
         const std::size_t hash = qHash(QStringView(name), 0);
@@ -184,15 +198,15 @@ void NameList::build(int count, const std::function<QString(int)>& nameAt)
             i = newIndex[std::size_t(i)];
 }
 
-NameList::SeenName& NameList::seenSlot(const QString& name) const
+NameList::SeenName& NameList::seenSlot(const QChar* text) const
 {
-    const auto address = reinterpret_cast<std::uintptr_t>(name.constData());
+    const auto address = reinterpret_cast<std::uintptr_t>(text);
     return m_seen[((address >> 4) ^ (address >> 18)) & (m_seen.size() - 1)];
 }
 
 int NameList::indexOf(const QString& name) const
 {
-    SeenName& seen = seenSlot(name);
+    SeenName& seen = seenSlot(name.constData());
     if (sameString(name, seen.name))
         return seen.entry;
     const FormSlot& slot = m_formSlots[formSlot(name, qHash(QStringView(name), 0))];

@@ -32,6 +32,16 @@ public:
     // The entry with the same length as name that the collation holds equal to it, case
     // ignored; -1 when there is none.
     int indexOf(const QString& name) const;
+    // The same for a view of a table's cell; owner() gives the cell's own string, asked for
+    // only when the view's address is not among the names looked up lately.
+    template <typename Owner>
+    int indexOf(QStringView name, Owner&& owner) const
+    {
+        const SeenName& seen = seenSlot(name.data());
+        if (!name.isEmpty() && seen.name.constData() == name.data() && seen.name.size() == name.size())
+            return seen.entry;
+        return indexOf(owner());
+    }
     bool contains(const QString& name) const { return indexOf(name) >= 0; }
 
     int count() const { return int(m_names.size()); }
@@ -72,7 +82,7 @@ private:
         int entry = -1;
     };
     mutable std::vector<SeenName> m_seen; // size a power of two
-    SeenName& seenSlot(const QString& name) const;
+    SeenName& seenSlot(const QChar* text) const;
     static bool sameString(const QString& a, const QString& b)
     {
         return !a.isEmpty() && a.constData() == b.constData() && a.size() == b.size();

@@ -1,7 +1,13 @@
 #include "state/SegmentTable.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
 #include <QHash>
 
+#include "state/NameList.h"
 #include "state/Numbers.h"
 #include "state/SharedState.h"
 
@@ -69,6 +75,11 @@ QString RowName(const Grid& grid, int row)
     return grid.Cell(ColName, row);
 }
 
+int RowNameIndex(const NameList& names, const Grid& grid, int row)
+{
+    return names.indexOf(grid.CellView(ColName, row), [&] { return grid.Cell(ColName, row); });
+}
+
 bool IsIntegerCell(const Grid& grid, int col, int row)
 {
     return readInteger(grid.CellView(col, row)).has_value();
@@ -134,21 +145,54 @@ bool isNonMatching(const Grid& grid, int row)
 void FormatTableNumbers(Grid& grid, const QLocale& locale)
 {
     GridUpdate update(grid);
+    // cM values, SNP counts and totals recur all down the table: a small table per column
+    // remembers what a short text was formatted to. Positions rarely recur and skip it.
+    constexpr qsizetype inUnits = 12, outUnits = 16;
+    struct Formatted {
+        char16_t in[inUnits];
+        qsizetype inN = -1;
+        char16_t out[outUnits];
+        qsizetype outN = 0;
+    };
+    constexpr int remembered = 12;
+    std::vector<Formatted> memo(std::size_t(3) << remembered);
+    const int cols[] = {ColStart, ColEnd, ColCM, ColSNPs, ColTotal};
     for (int row = 1; row < grid.RowCount(); ++row) {
         if (isNonMatching(grid, row))
             continue;
-        for (int col : {ColStart, ColEnd, ColCM, ColSNPs, ColTotal}) {
-            const std::optional<double> v = readNumber(grid.CellView(col, row), locale);
+        for (std::size_t c = 0; c < std::size(cols); ++c) {
+            const int col = cols[c];
+            const QStringView cell = grid.CellView(col, row);
+            Formatted* slot = nullptr;
+            if (c >= 2 && cell.size() <= inUnits) {
+                std::uint64_t h = std::uint64_t(cell.size());
+                for (const QChar u : cell)
+                    h = (h ^ u.unicode()) * 0x100000001B3ull;
+                slot = &memo[((c - 2) << remembered) + ((h * 0x9E3779B97F4A7C15ull) >> (64 - remembered))];
+                if (slot->inN == cell.size() && std::equal(cell.begin(), cell.end(), slot->in,
+                                                           [](QChar a, char16_t b) { return a.unicode() == b; })) {
+                    grid.SetCell(col, row, QStringView(slot->out, slot->outN));
+                    continue;
+                }
+            }
+            const std::optional<double> v = readNumber(cell, locale);
             if (!v)
                 continue;
             const int decimals = (col == ColCM || col == ColTotal) ? 2 : 0;
             // Built in place: a formatted number is short enough to need no string of its own.
             char16_t text[64];
             const qsizetype n = formatNTo(text, 64, *v, 12, decimals, locale);
-            if (n >= 0)
-                grid.SetCell(col, row, QStringView(text, n));
-            else
+            if (n < 0) {
                 grid.SetCell(col, row, formatN(*v, 12, decimals, locale));
+                continue;
+            }
+            if (slot && n <= outUnits) {
+                std::transform(cell.begin(), cell.end(), slot->in, [](QChar u) { return u.unicode(); });
+                slot->inN = cell.size();
+                std::copy(text, text + n, slot->out);
+                slot->outN = n;
+            }
+            grid.SetCell(col, row, QStringView(text, n));
         }
     }
 }

@@ -13,6 +13,7 @@
 namespace velt {
 
 struct SharedState;
+class NameList;
 
 enum SegmentColumn {
     ColName = 0,
@@ -37,6 +38,9 @@ void ClearTable(Grid& grid);
 void ClearICWGrids(SharedState& state);
 
 QString RowName(const Grid& grid, int row);
+// The row's name's entry in names (-1 for none), found without copying the cell when the
+// name was looked up lately.
+int RowNameIndex(const NameList& names, const Grid& grid, int row);
 bool IsIntegerCell(const Grid& grid, int col, int row);
 bool IsNumberCell(const Grid& grid, int col, int row, const QLocale& locale);
 bool IsSegmentRow(const Grid& grid, int row, const QLocale& locale);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "state/Numbers.h"
 #include "state/SegmentTable.h"
 #include "state/SharedState.h"
 
@@ -79,6 +82,33 @@ TEST(SegmentTable, FormatTableNumbersFormatsMatchingRowsOnly)
     EXPECT_EQ(g.Cell(ColStart, 2), "100") << "non-matching rows keep raw numbers";
     EXPECT_EQ(g.Cell(ColTotal, 3), "1,000.00") << "a total with a separator no longer reads";
     EXPECT_EQ(g.Cell(ColName, 1), "Ann");
+}
+
+// Thousands of distinct cM values, SNP counts and totals, recurring in no order: every cell
+// is formatted as its own value would be, however the texts meet in the formatter.
+TEST(SegmentTable, FormatTableNumbersGivesEachRecurringTextItsOwnValue)
+{
+    Grid g(7, 1);
+    std::mt19937 rng(3);
+    const int rows = 20000;
+    g.SetRowCount(rows + 1);
+    for (int r = 1; r <= rows; ++r) {
+        const int v = int(rng() % 9000);
+        g.SetCell(ColName, r, QStringLiteral("Ann"));
+        g.SetCell(ColChr, r, QStringLiteral("1"));
+        g.SetCell(ColStart, r, QString::number(v * 1000));
+        g.SetCell(ColEnd, r, QString::number(v * 1000 + 5));
+        g.SetCell(ColCM, r, QString::number(v / 100.0, 'f', 2));
+        g.SetCell(ColSNPs, r, QString::number(v));
+        g.SetCell(ColTotal, r, QString::number(v / 10.0, 'f', 1));
+    }
+    const Grid raw = g;
+    FormatTableNumbers(g, english);
+    for (int r = 1; r <= rows; ++r) {
+        ASSERT_EQ(g.Cell(ColCM, r), formatN(raw.Cell(ColCM, r).toDouble(), 12, 2, english)) << r;
+        ASSERT_EQ(g.Cell(ColSNPs, r), formatN(raw.Cell(ColSNPs, r).toDouble(), 12, 0, english)) << r;
+        ASSERT_EQ(g.Cell(ColTotal, r), formatN(raw.Cell(ColTotal, r).toDouble(), 12, 2, english)) << r;
+    }
 }
 
 TEST(SegmentTable, CellLayout)
