@@ -3,6 +3,7 @@
 // What every benchmark needs: a generated segment file, the clock, peak memory.
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +28,15 @@ inline double seconds(Clock::time_point a, Clock::time_point b)
 inline double secondsSince(Clock::time_point start)
 {
     return seconds(start, Clock::now());
+}
+
+// CPU seconds of this process so far: on a shared machine, time taken by other guests
+// inflates the wall clock but not this.
+inline double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // Peak resident memory so far, in bytes (0 where /proc is missing).
