@@ -371,10 +371,21 @@ void Grid::DeleteRow(int row)
 
 namespace {
 
-// Keeps the entries whose index is not doomed, in order.
+// Keeps the entries whose index is not doomed, in order. When most go (a threshold on a big
+// table), the rest move to a store of their own size and the old room is given back.
 template <typename T>
 void compact(std::vector<T>& v, const std::vector<char>& doomed)
 {
+    const std::size_t kept = std::size_t(std::count(doomed.begin(), doomed.begin() + std::ptrdiff_t(v.size()), 0));
+    if (v.capacity() > 4096 && kept < v.capacity() / 2) {
+        std::vector<T> rest;
+        rest.reserve(kept);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (!doomed[i])
+                rest.push_back(std::move(v[i]));
+        v.swap(rest);
+        return;
+    }
     std::size_t out = 0;
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (!doomed[i]) {
@@ -384,9 +395,6 @@ void compact(std::vector<T>& v, const std::vector<char>& doomed)
         }
     }
     v.resize(out);
-    // A threshold removes most rows of a big table: their room goes back too.
-    if (v.capacity() > 4096 && out < v.capacity() / 2)
-        v.shrink_to_fit();
 }
 
 } // namespace
