@@ -35,11 +35,14 @@ void BuildNameList(SharedState& s, LongPass* pass)
 {
     const Grid& g = s.tmsGrid;
     const int count = g.RowCount() - 1;
-    s.NameList.build(count, [&](int i) {
-        if (pass)
-            pass->step(i, count);
-        return RowName(g, i + 1);
-    });
+    s.NameList.build(
+        count,
+        [&](int i) {
+            if (pass)
+                pass->step(i, count);
+            return g.CellView(ColName, i + 1);
+        },
+        [&](int i) { return RowName(g, i + 1); });
 }
 
 void UpdateChromosomeLengths(SharedState& s)

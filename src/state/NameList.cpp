@@ -131,6 +131,18 @@ void NameList::build(const std::vector<QString>& namesInRowOrder)
 
 void NameList::build(int count, const std::function<QString(int)>& nameAt)
 {
+    startBuild(count);
+    for (int row = 0; row < count; ++row) {
+        const QString name = nameAt(row);
+        SeenName& seen = seenSlot(name.constData());
+        if (!sameString(name, seen.name))
+            addSpelling(name, seen);
+    }
+    finishBuild();
+}
+
+void NameList::startBuild(int count)
+{
     clear();
     // Room for every row's string up to a cap: a small file should not pay for clearing
     // a cache sized for a million rows.
@@ -142,30 +154,30 @@ void NameList::build(int count, const std::function<QString(int)>& nameAt)
     m_formSlots.assign(std::bit_ceil(std::size_t(2 * expected)), FormSlot{});
     m_forms.reserve(std::size_t(expected));
     m_formEntry.reserve(std::size_t(expected));
-    // Pass 1, in row order: every row costs one probe of the spelling table; only a
-    // spelling not met before goes to the key and the collator. Entries are numbered as
-    // first met. A row sharing the previous row's string is that spelling again.
-    for (int row = 0; row < count; ++row) {
-        const QString name = nameAt(row);
-        SeenName& seen = seenSlot(name.constData());
-        if (sameString(name, seen.name))
-            continue;
-        const std::size_t hash = qHash(QStringView(name), 0);
-        if (const FormSlot& slot = m_formSlots[formSlot(name, hash)]; slot.form >= 0) {
-            seen = SeenName{name, m_formEntry[std::size_t(slot.form)]};
-            continue;
-        }
-        const QString key = caseBlindKey(name); // costly: once per spelling
-        int entry = findByKey(name, key);
-        if (entry < 0) {
-            entry = int(m_names.size());
-            m_names.push_back(name);
-            m_byKey[key].push_back(entry);
-        }
-        addForm(name, hash, entry);
-        seen = SeenName{name, entry};
-    }
+}
 
+// Pass 1, in row order: every row costs one probe of the spelling table; only a spelling not
+// met before goes to the key and the collator. Entries are numbered as first met.
+void NameList::addSpelling(const QString& name, SeenName& seen)
+{
+    const std::size_t hash = qHash(QStringView(name), 0);
+    if (const FormSlot& slot = m_formSlots[formSlot(name, hash)]; slot.form >= 0) {
+        seen = SeenName{name, m_formEntry[std::size_t(slot.form)]};
+        return;
+    }
+    const QString key = caseBlindKey(name); // costly: once per spelling
+    int entry = findByKey(name, key);
+    if (entry < 0) {
+        entry = int(m_names.size());
+        m_names.push_back(name);
+        m_byKey[key].push_back(entry);
+    }
+    addForm(name, hash, entry);
+    seen = SeenName{name, entry};
+}
+
+void NameList::finishBuild()
+{
     // Pass 2: sort only the distinct entries, each turned into a collation key once. The
     // sort is stable, so entries the collation holds equal keep their first-met order.
     const std::size_t n = m_names.size();

@@ -27,6 +27,21 @@ public:
     // Rebuilds from names in row order (cells are taken as they stand, untrimmed).
     void build(const std::vector<QString>& namesInRowOrder);
     void build(int count, const std::function<QString(int)>& nameAt);
+    // The same from views of a table's cells: owner(i) gives the cell's own string, asked
+    // for only when the view's address is not among the names met lately (the rows of one
+    // match share a string, so most rows cost no copy).
+    template <typename ViewAt, typename OwnerAt>
+    void build(int count, ViewAt&& viewAt, OwnerAt&& owner)
+    {
+        startBuild(count);
+        for (int row = 0; row < count; ++row) {
+            const QStringView name = viewAt(row);
+            SeenName& seen = seenSlot(name.data());
+            if (name.isEmpty() || seen.name.constData() != name.data() || seen.name.size() != name.size())
+                addSpelling(owner(row), seen);
+        }
+        finishBuild();
+    }
     void clear();
 
     // The entry with the same length as name that the collation holds equal to it, case
@@ -52,6 +67,10 @@ public:
     std::vector<QString>::const_iterator end() const { return m_names.end(); }
 
 private:
+    struct SeenName;
+    void startBuild(int count);
+    void addSpelling(const QString& name, SeenName& seen);
+    void finishBuild(); // sorts the entries met
     int findByKey(const QString& name) const;
     int findByKey(const QString& name, const QString& key) const;
     bool sameEntry(const QString& a, const QString& b) const;
