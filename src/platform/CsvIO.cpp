@@ -7,9 +7,15 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QFile>
@@ -372,6 +378,69 @@ private:
     std::vector<CellText> m_row; // the line being read
 };
 
+// Rows parsed and waiting to be filed into the grid: their cells one after another.
+struct ParsedRows {
+    std::vector<CellText> cells;
+    std::vector<std::size_t> ends; // where each row's cells end
+    std::vector<int> widths;
+};
+
+// Hands batches of rows from the parsing thread to the one filing them; a few wait at most,
+// so memory stays bounded whichever side is slower.
+class RowQueue {
+public:
+    // False once the filing side has stopped: the parser should give up.
+    bool push(ParsedRows&& rows)
+    {
+        std::unique_lock lock(m_mutex);
+        m_notFull.wait(lock, [this] { return m_waiting.size() < 2 || m_stopped; });
+        if (m_stopped)
+            return false;
+        m_waiting.push_back(std::move(rows));
+        m_notEmpty.notify_one();
+        return true;
+    }
+    void finish(std::exception_ptr failure)
+    {
+        std::lock_guard lock(m_mutex);
+        m_done = true;
+        m_failure = std::move(failure);
+        m_notEmpty.notify_one();
+    }
+    // False when no more rows will come.
+    bool pop(ParsedRows& rows)
+    {
+        std::unique_lock lock(m_mutex);
+        m_notEmpty.wait(lock, [this] { return !m_waiting.empty() || m_done; });
+        if (m_waiting.empty())
+            return false;
+        rows = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        m_notFull.notify_one();
+        return true;
+    }
+    void stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_notFull.notify_all();
+    }
+    std::exception_ptr failure()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failure;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_notFull, m_notEmpty;
+    std::deque<ParsedRows> m_waiting;
+    bool m_done = false, m_stopped = false;
+    std::exception_ptr m_failure;
+};
+
+struct ParsingStopped {};
+
 bool needsQuotes(QStringView s)
 {
     // Semicolons and tabs too: an unquoted one could make a reader take it for the delimiter.
@@ -485,12 +554,7 @@ void Grid::LoadFromCSV(QIODevice& in, const QString& name, qsizetype pieceBytes)
         reserveRows(int(std::min<qsizetype>(lines + 1, INT_MAX)));
         m_selected.reserve(std::size_t(std::min<qsizetype>(lines + 1, INT_MAX)));
 
-        const auto emit = [this](std::vector<CellText>& row, int width) {
-            appendCells(row, width);
-            if ((m_rowCount & 0xFFFF) == 0 && OnBusy)
-                OnBusy();
-        };
-        const auto stream = [&](auto& parser) {
+        const auto stream = [&](auto& parser, auto& emit) {
             for (;;) {
                 const qsizetype used = parser.run(emit, eof);
                 if (eof)
@@ -509,12 +573,79 @@ void Grid::LoadFromCSV(QIODevice& in, const QString& name, qsizetype pieceBytes)
             }
         };
         const qsizetype size = known > 0 ? qsizetype(known) : have;
-        if (utf8) {
-            CsvParser<Utf8Cells> parser(buf.constData() + skip, have - skip, size);
-            stream(parser);
+        const auto parse = [&](auto& emit) {
+            if (utf8) {
+                CsvParser<Utf8Cells> parser(buf.constData() + skip, have - skip, size);
+                stream(parser, emit);
+            } else {
+                CsvParser<AnsiCells> parser(buf.constData() + skip, have - skip, size);
+                stream(parser, emit);
+            }
+        };
+        const auto busy = [this] {
+            if ((m_rowCount & 0xFFFF) == 0 && OnBusy)
+                OnBusy();
+        };
+        if (eof) { // all of it is in hand: too little to share out
+            const auto emit = [&](std::vector<CellText>& row, int width) {
+                appendCells(row, width);
+                busy();
+            };
+            parse(emit);
         } else {
-            CsvParser<AnsiCells> parser(buf.constData() + skip, have - skip, size);
-            stream(parser);
+            // A second thread reads and parses while this one files the rows into the
+            // columns (and lets the windows repaint): on two cores the load takes little
+            // more than the parse.
+            RowQueue queue;
+            std::thread parsing([&] {
+                std::exception_ptr failure;
+                try {
+                    constexpr std::size_t batchRows = 8192;
+                    ParsedRows batch;
+                    const auto fresh = [&batch] {
+                        batch.cells.reserve(batchRows * 8);
+                        batch.ends.reserve(batchRows);
+                        batch.widths.reserve(batchRows);
+                    };
+                    fresh();
+                    const auto emit = [&](std::vector<CellText>& row, int width) {
+                        std::move(row.begin(), row.end(), std::back_inserter(batch.cells));
+                        batch.ends.push_back(batch.cells.size());
+                        batch.widths.push_back(width);
+                        if (batch.widths.size() == batchRows) {
+                            if (!queue.push(std::move(batch)))
+                                throw ParsingStopped{};
+                            batch = ParsedRows{};
+                            fresh();
+                        }
+                    };
+                    parse(emit);
+                    if (!batch.widths.empty())
+                        queue.push(std::move(batch));
+                } catch (const ParsingStopped&) {
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                queue.finish(std::move(failure));
+            });
+            try {
+                ParsedRows batch;
+                while (queue.pop(batch)) {
+                    std::size_t begin = 0;
+                    for (std::size_t r = 0; r < batch.widths.size(); ++r) {
+                        appendCells(batch.cells.data() + begin, batch.ends[r] - begin, batch.widths[r]);
+                        begin = batch.ends[r];
+                        busy();
+                    }
+                }
+            } catch (...) {
+                queue.stop();
+                parsing.join();
+                throw;
+            }
+            parsing.join();
+            if (const std::exception_ptr failure = queue.failure())
+                std::rethrow_exception(failure);
         }
         SetTopRow(1);
     } catch (const std::bad_alloc&) {

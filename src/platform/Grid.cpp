@@ -259,7 +259,7 @@ void Grid::reserveRows(int rows)
     m_reservedColumns = 0;
 }
 
-void Grid::appendCells(std::vector<CellText>& cells, int width)
+void Grid::appendCells(CellText* cells, std::size_t count, int width)
 {
     settleSource();
     const int row = m_rowCount;
@@ -275,7 +275,7 @@ void Grid::appendCells(std::vector<CellText>& cells, int width)
     } else {
         holdRows(row + 1);
     }
-    for (std::size_t j = 0; j < cells.size(); ++j) {
+    for (std::size_t j = 0; j < count; ++j) {
         if (cells[j].isEmpty())
             continue;
         std::vector<CellText>& column = columnAt(int(j)).cells;

@@ -259,7 +259,8 @@ private:
     void holdRows(int rows); // grows the rows held to at least this many
     Column& columnAt(int col); // grows the store, not ColumnCount
     // Takes the cells of one more row; width counts trailing empty cells not in the vector.
-    void appendCells(std::vector<CellText>& cells, int width);
+    void appendCells(std::vector<CellText>& cells, int width) { appendCells(cells.data(), cells.size(), width); }
+    void appendCells(CellText* cells, std::size_t count, int width);
     void reserveRows(int rows); // a hint for loaders
     void storeCell(int col, int row, CellText&& text);
     const CellText* cellAt(int col, int row) const; // null outside the row's cells

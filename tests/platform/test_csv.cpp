@@ -318,6 +318,53 @@ TEST(CsvLoad, BadInputNeverBreaksTheReader)
     EXPECT_EQ(g.Cell(1, 1), "tail");
 }
 
+namespace {
+
+// Gives `good` bytes of segment lines, then fails as a disk or a network share can.
+class FailingDevice final : public QIODevice {
+public:
+    explicit FailingDevice(qint64 good) : m_good(good) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        if (m_at >= m_good) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const QByteArray line = "Ann Smith,1,1000,2000,7.5,700\n";
+        const qint64 n = std::min(max, m_good - m_at);
+        for (qint64 i = 0; i < n; ++i)
+            data[i] = line[int((m_at + i) % line.size())];
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 m_good, m_at = 0;
+};
+
+} // namespace
+
+// A read that fails partway through a large file, while earlier pieces are being filed into
+// the table: the system's reason with the file's name, and no half table left behind.
+TEST(CsvLoad, AReadFailingPartwayGivesTheReasonAndLeavesNoRows)
+{
+    for (const qint64 good : {qint64(100), qint64(3) << 20, qint64(13) << 20}) {
+        Grid g(0, 1);
+        FailingDevice in(good);
+        try {
+            g.LoadFromCSV(in, QStringLiteral("segments.csv"), 1 << 20);
+            FAIL() << "no error after " << good << " bytes";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), "segments.csv: Input/output error") << good;
+        }
+        EXPECT_EQ(g.RowCount(), 1) << good;
+    }
+}
+
 // A file is read a piece at a time: wherever a piece ends (inside a quote, between CR and
 // LF, after a delimiter), the table is the one the whole text gives.
 TEST(CsvLoad, ReadingInPiecesGivesTheSameTable)
