@@ -586,7 +586,7 @@ void Grid::LoadFromCSV(QIODevice& in, const QString& name, qsizetype pieceBytes)
             if ((m_rowCount & 0xFFFF) == 0 && OnBusy)
                 OnBusy();
         };
-        if (eof) { // all of it is in hand: too little to share out
+        if (eof || (known >= 0 && total >= known)) { // all of it is in hand: parsed in place
             const auto emit = [&](std::vector<CellText>& row, int width) {
                 appendCells(row, width);
                 busy();
