@@ -154,7 +154,11 @@ void FormatTableNumbers(Grid& grid, const QLocale& locale)
         char16_t out[outUnits];
         qsizetype outN = 0;
     };
-    constexpr int remembered = 12;
+    // Up to 4096 slots per column; a small table gets a small memo, as clearing a large one
+    // would cost more than the formatting it saves.
+    int remembered = 6;
+    while (remembered < 12 && (1 << remembered) * 16 < grid.RowCount())
+        ++remembered;
     std::vector<Formatted> memo(std::size_t(3) << remembered);
     const int cols[] = {ColStart, ColEnd, ColCM, ColSNPs, ColTotal};
     for (int row = 1; row < grid.RowCount(); ++row) {
