@@ -47,6 +47,7 @@ OverlapIndex::OverlapIndex(const Grid& grid, const QLocale& locale) : m_locale(l
 {
     struct Item {
         int start, end, row;
+        float cm;
     };
     QHash<QString, std::vector<Item>> items;
     for (int row = 1; row < grid.RowCount(); ++row) {
@@ -54,7 +55,8 @@ OverlapIndex::OverlapIndex(const Grid& grid, const QLocale& locale) : m_locale(l
         // A segment that does not read, or has no length, overlaps nothing.
         if (!s.start || !s.end || *s.start >= *s.end)
             continue;
-        items[chromosomeText(grid, row)].push_back(Item{*s.start, *s.end, row});
+        // The cM is read once here rather than once for every overlap it takes part in.
+        items[chromosomeText(grid, row)].push_back(Item{*s.start, *s.end, row, readCMOrZero(grid, row, locale)});
     }
     for (auto it = items.begin(); it != items.end(); ++it) {
         std::vector<Item>& v = it.value();
@@ -64,10 +66,12 @@ OverlapIndex::OverlapIndex(const Grid& grid, const QLocale& locale) : m_locale(l
         g.starts.resize(n);
         g.ends.resize(n);
         g.rows.resize(n);
+        g.cms.resize(n);
         for (int i = 0; i < n; ++i) {
             g.starts[i] = v[i].start;
             g.ends[i] = v[i].end;
             g.rows[i] = v[i].row;
+            g.cms[i] = v[i].cm;
         }
         g.leaves = 1;
         while (g.leaves < n)
@@ -115,7 +119,7 @@ std::vector<OverlapIndex::Hit> OverlapIndex::overlappingSegments(const Grid& gri
     collect(g, 1, 0, g.leaves - 1, last, *r.start, hits);
     for (int i : hits)
         if (g.rows[i] != row && overlaps(*r.start, *r.end, g.starts[i], g.ends[i]))
-            out.push_back(Hit{g.rows[i], g.starts[i], g.ends[i]});
+            out.push_back(Hit{g.rows[i], g.starts[i], g.ends[i], g.cms[i]});
     std::sort(out.begin(), out.end(), [](const Hit& a, const Hit& b) { return a.row < b.row; });
     return out;
 }
@@ -133,13 +137,12 @@ void ScanMatches(SharedState& s, int R, const OverlapIndex* index, MatchRecords*
     const QString refText = chromosomeText(t, R);
     const float refCM = readCMOrZero(t, R, loc);
 
-    auto consider = [&](int C, int candStart, int candEnd) {
+    auto consider = [&](int C, int candStart, int candEnd, float candCM) {
         const int refStart = *ref.start, refEnd = *ref.end;
         if (!overlaps(refStart, refEnd, candStart, candEnd))
             return;
         const int olStart = std::max(refStart, candStart);
         const int olLength = std::min(refEnd, candEnd) - olStart; // positive, and fits: olStart > 0
-        const float candCM = readCMOrZero(t, C, loc);
         const float est = estimateCM(refStart, refEnd, refCM, candStart, candEnd, candCM, olLength);
         ++s.MatchRow;
         if (records) {
@@ -164,17 +167,17 @@ void ScanMatches(SharedState& s, int R, const OverlapIndex* index, MatchRecords*
     };
 
     if (index) {
-        // The index read the positions already.
+        // The index read the positions and cM already.
         for (const OverlapIndex::Hit& h : index->overlappingSegments(t, R))
-            consider(h.row, h.start, h.end);
+            consider(h.row, h.start, h.end, h.cm);
         return;
     }
     for (int C = 1; C < t.RowCount(); ++C) {
         if (C == R || chromosomeText(t, C) != refText)
             continue;
         const Segment cand = readSegment(t, C, loc);
-        if (cand.start && cand.end)
-            consider(C, *cand.start, *cand.end);
+        if (cand.start && cand.end && overlaps(*ref.start, *ref.end, *cand.start, *cand.end))
+            consider(C, *cand.start, *cand.end, readCMOrZero(t, C, loc));
     }
 }
 

@@ -31,15 +31,17 @@ class OverlapIndex {
 public:
     OverlapIndex(const Grid& grid, const QLocale& locale);
     // The segments (by ascending row) that overlap row's by the overlap rule, row itself
-    // left out, with their positions as the index read them.
+    // left out, with their positions and cM (0 when unreadable) as the index read them.
     struct Hit {
         int row, start, end;
+        float cm;
     };
     std::vector<Hit> overlappingSegments(const Grid& grid, int row) const;
 
 private:
     struct Group {
         std::vector<int> starts, ends, rows; // sorted by start
+        std::vector<float> cms;
         std::vector<int> tree;               // max end per node, 1-based heap layout
         int leaves = 0;
     };
