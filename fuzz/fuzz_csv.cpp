@@ -20,7 +20,7 @@ bool sameCells(const velt::Grid& a, const velt::Grid& b)
         return false;
     for (int r = 1; r < a.RowCount(); ++r)
         for (int c = 0; c < a.ColumnCount(); ++c)
-            if (a.Cell(c, r) != b.Cell(c, r))
+            if (a.CellView(c, r) != b.CellView(c, r))
                 return false;
     return true;
 }
@@ -30,7 +30,7 @@ bool wellFormed(const velt::Grid& g)
 {
     for (int r = 1; r < g.RowCount(); ++r)
         for (int c = 0; c < g.ColumnCount(); ++c)
-            if (!g.Cell(c, r).isValidUtf16())
+            if (!g.CellView(c, r).isValidUtf16())
                 return false;
     return true;
 }
