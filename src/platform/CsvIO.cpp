@@ -601,11 +601,13 @@ void Grid::LoadFromCSV(QIODevice& in, const QString& name, qsizetype pieceBytes)
                 std::exception_ptr failure;
                 try {
                     constexpr std::size_t batchRows = 8192;
+                    // Room for the rows expected, so a short input does not take a megabyte.
+                    const std::size_t room = std::min<std::size_t>(batchRows, std::size_t(lines) + 1);
                     ParsedRows batch;
-                    const auto fresh = [&batch] {
-                        batch.cells.reserve(batchRows * 8);
-                        batch.ends.reserve(batchRows);
-                        batch.widths.reserve(batchRows);
+                    const auto fresh = [&batch, room] {
+                        batch.cells.reserve(room * 8);
+                        batch.ends.reserve(room);
+                        batch.widths.reserve(room);
                     };
                     fresh();
                     const auto emit = [&](std::vector<CellText>& row, int width) {
