@@ -15,6 +15,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -586,18 +587,13 @@ void Grid::LoadFromCSV(QIODevice& in, const QString& name, qsizetype pieceBytes)
             if ((m_rowCount & 0xFFFF) == 0 && OnBusy)
                 OnBusy();
         };
-        if (eof || (known >= 0 && total >= known)) { // all of it is in hand: parsed in place
-            const auto emit = [&](std::vector<CellText>& row, int width) {
-                appendCells(row, width);
-                busy();
-            };
-            parse(emit);
-        } else {
+        bool inPlace = eof || (known >= 0 && total >= known); // all of it is in hand
+        if (!inPlace) {
             // A second thread reads and parses while this one files the rows into the
             // columns (and lets the windows repaint): on two cores the load takes little
             // more than the parse.
             RowQueue queue;
-            std::thread parsing([&] {
+            const auto parseInBatches = [&] {
                 std::exception_ptr failure;
                 try {
                     constexpr std::size_t batchRows = 8192;
@@ -629,25 +625,40 @@ void Grid::LoadFromCSV(QIODevice& in, const QString& name, qsizetype pieceBytes)
                     failure = std::current_exception();
                 }
                 queue.finish(std::move(failure));
-            });
+            };
+            std::thread parsing;
             try {
-                ParsedRows batch;
-                while (queue.pop(batch)) {
-                    std::size_t begin = 0;
-                    for (std::size_t r = 0; r < batch.widths.size(); ++r) {
-                        appendCells(batch.cells.data() + begin, batch.ends[r] - begin, batch.widths[r]);
-                        begin = batch.ends[r];
-                        busy();
-                    }
-                }
-            } catch (...) {
-                queue.stop();
-                parsing.join();
-                throw;
+                parsing = std::thread(parseInBatches);
+            } catch (const std::system_error&) {
+                inPlace = true; // no thread to be had (a process or memory limit): read on this one
             }
-            parsing.join();
-            if (const std::exception_ptr failure = queue.failure())
-                std::rethrow_exception(failure);
+            if (parsing.joinable()) {
+                try {
+                    ParsedRows batch;
+                    while (queue.pop(batch)) {
+                        std::size_t begin = 0;
+                        for (std::size_t r = 0; r < batch.widths.size(); ++r) {
+                            appendCells(batch.cells.data() + begin, batch.ends[r] - begin, batch.widths[r]);
+                            begin = batch.ends[r];
+                            busy();
+                        }
+                    }
+                } catch (...) {
+                    queue.stop();
+                    parsing.join();
+                    throw;
+                }
+                parsing.join();
+                if (const std::exception_ptr failure = queue.failure())
+                    std::rethrow_exception(failure);
+            }
+        }
+        if (inPlace) {
+            const auto emit = [&](std::vector<CellText>& row, int width) {
+                appendCells(row, width);
+                busy();
+            };
+            parse(emit);
         }
         SetTopRow(1);
     } catch (const std::bad_alloc&) {

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <random>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -406,6 +410,64 @@ TEST(CsvLoad, ReadingInPiecesGivesTheSameTable)
             EXPECT_EQ(g.LastLoadEncoding(), whole.LastLoadEncoding());
         }
     }
+}
+
+// A reading thread that cannot start (a limit on processes or on memory) must not end the
+// program: the rows are read on the calling thread instead. Run in a child process, whose
+// address space is capped just above what it uses, so no thread stack fits.
+TEST(CsvLoad, ReadsOnTheCallingThreadWhenNoThreadCanStart)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need more address space than the cap leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers need more address space than the cap leaves";
+#endif
+#endif
+    QByteArray bytes;
+    for (int i = 0; i < 500; ++i)
+        bytes += "Tess,Ann " + QByteArray::number(i % 37) + ",1," + QByteArray::number(i * 1000) + ",9000000,10.5,500\r\n";
+    Grid whole(0, 1);
+    whole.LoadFromCSVData(bytes);
+    const Rows expected = rowsOf(whole);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        QBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        Grid g(0, 1);
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlimit cap{rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (2u << 20),
+                         rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (2u << 20)};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &cap) != 0)
+            ::_exit(3);
+        try {
+            std::thread([] {}).join();
+            ::_exit(3); // the cap did not stop a thread here
+        } catch (const std::system_error&) {
+        }
+        try {
+            g.LoadFromCSV(in, QStringLiteral("test.csv"), 256); // pieces: a thread would be used
+        } catch (const Error&) {
+            ::_exit(2);
+        } catch (...) {
+            ::_exit(4); // what a caller does not catch: the program would end
+        }
+        ::_exit(rowsOf(g) == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "an address-space cap does not stop threads here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: other rows, 2: an error, 4: an exception no caller expects";
 }
 
 TEST(CsvSave, WritesQuotedCrlfUtf8WithMarkAndReadsBack)
