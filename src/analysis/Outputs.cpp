@@ -199,12 +199,9 @@ void outputByName(SharedState& s, Host& host)
                 // Streamed: the header's count goes out before the rows, so count them first,
                 // one segment at a time, then hand the rows on as each segment's are made.
                 // Only one segment's matches are ever held, not all of a name's.
-                for (int r : own) {
-                    ScanMatches(s, r, &index, &records);
-                    written += s.MatchRow - header;
-                    s.MatchRow = header;
-                    m.SetRowCount(header + 1);
-                }
+                // Counting needs only the index: each overlap it finds is one match row.
+                for (int r : own)
+                    written += int(index.overlappingSegments(t, r).size());
                 records.setHeaderCount(headerRecord, written);
                 for (int r : own) {
                     if (!pass.step(i, names)) // a failed write ends a long name early too
