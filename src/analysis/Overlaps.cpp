@@ -60,7 +60,9 @@ OverlapIndex::OverlapIndex(const Grid& grid, const QLocale& locale) : m_locale(l
     }
     for (auto it = items.begin(); it != items.end(); ++it) {
         std::vector<Item>& v = it.value();
-        std::sort(v.begin(), v.end(), [](const Item& a, const Item& b) { return a.start < b.start; });
+        // Ties by row: in a table sorted by position the index order is then the row order.
+        std::sort(v.begin(), v.end(),
+                  [](const Item& a, const Item& b) { return a.start != b.start ? a.start < b.start : a.row < b.row; });
         Group g;
         const int n = int(v.size());
         g.starts.resize(n);
@@ -120,7 +122,9 @@ std::vector<OverlapIndex::Hit> OverlapIndex::overlappingSegments(const Grid& gri
     for (int i : hits)
         if (g.rows[i] != row && overlaps(*r.start, *r.end, g.starts[i], g.ends[i]))
             out.push_back(Hit{g.rows[i], g.starts[i], g.ends[i], g.cms[i]});
-    std::sort(out.begin(), out.end(), [](const Hit& a, const Hit& b) { return a.row < b.row; });
+    const auto byRow = [](const Hit& a, const Hit& b) { return a.row < b.row; };
+    if (!std::is_sorted(out.begin(), out.end(), byRow)) // sorted already when the table is by position
+        std::sort(out.begin(), out.end(), byRow);
     return out;
 }
 
