@@ -40,7 +40,7 @@ public:
 
 private:
     struct Group {
-        std::vector<int> starts, ends, rows; // sorted by start
+        std::vector<int> starts, ends, rows; // sorted by start, then row
         std::vector<float> cms;
         std::vector<int> tree;               // max end per node, 1-based heap layout
         int leaves = 0;
