@@ -195,7 +195,7 @@ QString applySourceLayout(Grid& grid, const SourceLayout& layout, ImportReport& 
 QString supportedSourcesHint()
 {
     return QStringLiteral("VELT reads the segment files of FTDNA, MyHeritage, GEDmatch, 23andMe and 529andYou; "
-                          "the exports it knows are listed under \"Supported sources\" in the README.");
+                          "the exports it knows are listed in the manual (Help > Contents), under \"Opening files\".");
 }
 
 } // namespace velt
